@@ -1,0 +1,61 @@
+#include "estimator/display.h"
+
+#include "estimator/conversions.h"
+
+namespace zorbex {
+
+std::string_view ColorName(DisplayColor color)
+{
+    switch (color) {
+    case DisplayColor::WindowText: return "windowText";
+    case DisplayColor::Green: return "green";
+    case DisplayColor::Red: return "red";
+    }
+    return "windowText";
+}
+
+DisplayColor MaxBitRateColor(std::string_view maxBitRateText, std::string_view normalFromText,
+                             std::string_view redBelowText)
+{
+    // Compared as texts, not numbers: "900" sorts above "2300".
+    DisplayColor color = DisplayColor::WindowText;
+    if (CompareFieldText(maxBitRateText, normalFromText) == Order::Less)
+        color = DisplayColor::Green;
+    if (CompareFieldText(maxBitRateText, redBelowText) == Order::Less)
+        color = DisplayColor::Red;
+    return color;
+}
+
+DisplayColor VobColor(double vobMegabytes)
+{
+    const Variant vob = Variant::FromDouble(vobMegabytes);
+    DisplayColor color = DisplayColor::WindowText;
+    if (CompareVariants(vob, Variant::FromInteger(kVobGreenFrom)) != Order::Less)
+        color = DisplayColor::Green;
+    if (CompareVariants(vob, Variant::FromInteger(kVobRedFrom)) != Order::Less)
+        color = DisplayColor::Red;
+    return color;
+}
+
+EstimateResult DisplayCq(const CqEstimate& estimate, const EstimateRequest& request)
+{
+    EstimateResult result;
+    result.maxBitRateColor = MaxBitRateColor(request.maxBitRateText, estimate.normalFromText, estimate.redBelowText);
+    result.minBitRateText = FormatInteger(estimate.minimumBitRate);
+    result.vobColor = VobColor(estimate.vobMegabytes);
+    // E7 is formatted before E8, so a failure on the VOB size leaves E7's text made.
+    result.mpgText = FormatResultNumber(estimate.mpgMegabytes);
+    result.vobText = FormatResultNumber(estimate.vobMegabytes);
+    return result;
+}
+
+EstimateResult DisplayCbr(const SizeEstimate& estimate)
+{
+    EstimateResult result;
+    result.vobColor = VobColor(estimate.vobMegabytes);
+    result.mpgText = FormatResultNumber(estimate.mpgMegabytes);
+    result.vobText = FormatResultNumber(estimate.vobMegabytes);
+    return result;
+}
+
+} // namespace zorbex

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "estimator/cq_profile.h"
+#include "estimator/extended.h"
+#include "estimator/request.h"
+#include "estimator/variant.h"
+
+namespace zorbex {
+
+struct SizeEstimate {
+    double mpgMegabytes = 0;
+    double vobMegabytes = 0;
+};
+
+struct CqEstimate : SizeEstimate {
+    std::int32_t minimumBitRate = 0;
+    std::string_view normalFromText;
+    std::string_view redBelowText;
+};
+
+// The constant-quality estimate of a clamped request: a linear model of the
+// video data rate with the coefficients of the selected profile.
+template <class B = DefaultExtended>
+CqEstimate EstimateCq(const EstimateRequest& request);
+
+// The constant-bit-rate estimate of a clamped request: the bit rates times the
+// running time, raised by 2048/2018 for the stream's packet overhead.
+template <class B = DefaultExtended>
+SizeEstimate EstimateCbr(const EstimateRequest& request);
+
+// The VOB size of an MPG size: 3 % more, rounded to hundredths.
+template <class B = DefaultExtended>
+double VobMegabytes(double mpgMegabytes);
+
+extern template double VobMegabytes<SoftExtended>(double);
+extern template CqEstimate EstimateCq<SoftExtended>(const EstimateRequest&);
+extern template SizeEstimate EstimateCbr<SoftExtended>(const EstimateRequest&);
+#ifdef ZORBEX_HAVE_NATIVE_EXTENDED
+extern template double VobMegabytes<NativeExtended>(double);
+extern template CqEstimate EstimateCq<NativeExtended>(const EstimateRequest&);
+extern template SizeEstimate EstimateCbr<NativeExtended>(const EstimateRequest&);
+#endif
+
+} // namespace zorbex
