@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QValidator>
+
+namespace zorbex {
+
+// Limits what the user types or pastes to a number of characters, but never
+// cuts a text that the program writes (QLineEdit::setMaxLength would).
+class TypedLengthLimit : public QValidator {
+public:
+    TypedLengthLimit(int maxLength, QObject* parent);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    int maxLength_;
+};
+
+// A single-line field of the window: the field font and look, a fixed height,
+// an optional typed-length limit (0: none) and an optional read-only state.
+class FieldEdit : public QLineEdit {
+public:
+    FieldEdit(QWidget* parent, int typedLengthLimit, bool readOnly);
+};
+
+} // namespace zorbex

@@ -1,0 +1,448 @@
+#include "ui/main_window.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "estimator/recalculation.h"
+#include "ui/field_edit.h"
+#include "ui/focus_order.h"
+#include "ui/window_texts.h"
+
+namespace zorbex {
+namespace {
+
+constexpr int kClientWidth = 330;
+constexpr int kClientHeight = 224;
+
+const QColor kColorGreen(0, 128, 0);
+const QColor kColorRed(255, 0, 0);
+const QColor kColorGray(128, 128, 128);
+
+QColor ColorWindowText() { return QApplication::palette().color(QPalette::WindowText); }
+QColor ColorButtonFace() { return QApplication::palette().color(QPalette::Button); }
+
+QColor ToColor(DisplayColor color)
+{
+    switch (color) {
+    case DisplayColor::Green: return kColorGreen;
+    case DisplayColor::Red: return kColorRed;
+    case DisplayColor::WindowText: break;
+    }
+    return ColorWindowText();
+}
+
+// "ＭＳ Ｐゴシック" where it exists, otherwise a Japanese proportional gothic.
+QFont JapaneseFont(int pixelHeight, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+// Only the enabled look changes: disabled fields keep the toolkit's grey.
+void SetTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Active, QPalette::Text, color);
+    palette.setColor(QPalette::Inactive, QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+std::optional<char16_t> TypedCharacter(const QKeyEvent& key)
+{
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return u'\r';
+    if (key.text().isEmpty()) return std::nullopt;
+    return key.text().front().unicode();
+}
+
+std::optional<Direction> ArrowDirection(int key)
+{
+    switch (key) {
+    case Qt::Key_Right: case Qt::Key_Down: return Direction::Forward;
+    case Qt::Key_Left: case Qt::Key_Up: return Direction::Backward;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+struct TForm1::Private : FocusTargets {
+    std::array<QWidget*, kPlaceCount> places{};
+    bool shownBefore = false;
+    bool centreWhenFrameKnown = false;
+
+    QWidget* WidgetAt(Place place) const { return places[static_cast<std::size_t>(place)]; }
+
+    std::optional<Place> PlaceOf(const QWidget* widget) const
+    {
+        for (const QWidget* w = widget; w; w = w->parentWidget()) {
+            auto found = std::find(places.begin(), places.end(), w);
+            if (found != places.end()) return static_cast<Place>(found - places.begin());
+        }
+        return std::nullopt;
+    }
+
+    bool CanTakeFocus(Place place) const override
+    {
+        const QWidget* widget = WidgetAt(place);
+        return widget->isEnabled() && widget->isVisibleTo(widget->window());
+    }
+
+    bool IsChecked(Place place) const override
+    {
+        const auto* button = qobject_cast<const QAbstractButton*>(WidgetAt(place));
+        return button && button->isChecked();
+    }
+};
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      d_(std::make_unique<Private>())
+{
+    setWindowTitle(Text(kWindowCaption));
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(JapaneseFont(12, false));
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, ColorButtonFace());
+    setPalette(windowPalette);
+    setAutoFillBackground(true);
+
+    const QFont fieldFont = JapaneseFont(16, true);
+    auto label = [](QWidget* container, int left, int top, int width, int height, const char* caption) {
+        auto* l = new QLabel(Text(caption), container);
+        // Sized to its text: never narrower than its stated width, never clipped.
+        l->setGeometry(left, top, std::max(width, l->sizeHint().width()), height);
+        return l;
+    };
+    auto field = [&](QWidget* container, int left, int top, int width, int typedLimit, bool readOnly,
+                     const char* text, const char* hint) {
+        auto* e = new FieldEdit(container, typedLimit, readOnly);
+        e->setFont(fieldFont);
+        e->setGeometry(left, top, width, 20);
+        e->setText(Text(text));
+        e->setToolTip(Text(hint));
+        return e;
+    };
+    auto group = [](QWidget* container, int left, int top, int width, int height, const char* caption,
+                    const char* hint) {
+        auto* g = new QGroupBox(Text(caption), container);
+        g->setGeometry(left, top, width, height);
+        g->setToolTip(Text(hint));
+        g->setFocusPolicy(Qt::NoFocus);
+        return g;
+    };
+    auto radio = [](QGroupBox* container, int left, int width, const char* caption, const char* hint) {
+        auto* r = new QRadioButton(Text(caption), container);
+        r->setGeometry(left, 16, width, 17);
+        if (hint) r->setToolTip(Text(hint));
+        return r;
+    };
+
+    // Members in declaration order; children are created inside their containers.
+    P1 = new QFrame(this);
+    P1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    P1->setLineWidth(1);
+    P1->setGeometry(0, 0, kClientWidth, 205);
+    L1 = label(P1, 170, 63, 66, 12, "Max-BitRate");
+    L2 = label(P1, 170, 86, 63, 12, "Min-BitRate");
+    L2->setEnabled(false);
+    L3 = label(P1, 170, 109, 58, 12, "Quality / B");
+    L3->setEnabled(false);
+    L4 = label(P1, 170, 135, 74, 12, "Audio-BitRate");
+    L5 = label(P1, 170, 158, 76, 12, "Time(MMM:SS)");
+    E1 = field(P1, 248, 54, 44, 4, false, "3400", hints::E1);
+    E3 = field(P1, 248, 100, 35, 3, true, "100", hints::E3);
+    E4 = field(P1, 248, 150, 35, 3, false, "180", hints::E4);
+    E5 = field(P1, 284, 150, 26, 2, false, "00", hints::E5);
+
+    ComB1 = new QComboBox(P1);
+    ComB1->setEditable(true);
+    ComB1->setCompleter(nullptr);
+    ComB1->setInsertPolicy(QComboBox::NoInsert);
+    ComB1->setMaxVisibleItems(8);
+    ComB1->setFont(fieldFont);
+    ComB1->setGeometry(248, 123, 62, 24);
+    ComB1->addItems({"32", "48", "56", "64", "80", "96", "112", "128", "160", "192", "224", "256",
+                     "320", "384", "448", "512", "640", "768", "1536"});
+    ComB1->setCurrentIndex(10);
+    ComB1->setValidator(new TypedLengthLimit(4, ComB1));
+    ComB1->setToolTip(Text(hints::ComB1));
+
+    E2 = field(P1, 248, 77, 44, 4, true, "2800", hints::E2);
+    GB2 = group(P1, 8, 128, 153, 68, " FileSize ", hints::GB2);
+    E7 = field(GB2, 48, 18, 65, 6, true, "4312.67", hints::E7);
+    L7 = label(GB2, 120, 26, 17, 12, "MB");
+    E8 = field(GB2, 48, 40, 65, 0, true, "4442.05", hints::E8);
+    L8 = label(GB2, 120, 48, 17, 12, "MB");
+
+    SB1 = new QStatusBar(this);
+    SB1->setSizeGripEnabled(false);
+    SB1->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    SB1->setGeometry(0, 205, kClientWidth, 19);
+    SB1->setAutoFillBackground(true);
+    SB1->showMessage(Text(NoteCQOnly));
+
+    E6 = field(P1, 248, 173, 35, 3, false, "0", hints::E6);
+    L6 = label(P1, 170, 182, 74, 12, "Clip / an error");
+    GB1 = group(P1, 8, 48, 153, 36, " FrameRate Setting ", hints::GB1);
+    RB1 = radio(GB1, 8, 57, "F:29.97", hints::RB1);
+    RB2 = radio(GB1, 80, 65, "F23.976", hints::RB2);
+    L9 = label(GB2, 12, 26, 24, 12, "MPG");
+    L10 = label(GB2, 12, 48, 24, 12, "VOB");
+    E9 = field(P1, 284, 173, 35, 3, false, "100", hints::E9);
+    GB3 = group(P1, 8, 88, 153, 36, " Encoding Mode ", hints::GB3);
+    RB3 = radio(GB3, 8, 65, "CQ", hints::RB3);
+    RB4 = radio(GB3, 80, 57, "CBR", hints::RB4);
+    GB4 = group(P1, 8, 8, 222, 36, " FrameSize Setting ", hints::GB4);
+    RB5 = radio(GB4, 80, 61, "352x480", hints::RB5);
+    RB6 = radio(GB4, 152, 65, "720x480", hints::RB6);
+    RB7 = radio(GB4, 8, 65, "352x240", hints::RB7);
+    E10 = field(P1, 284, 100, 26, 0, true, "0", hints::E10);
+    CB2 = new QCheckBox(QStringLiteral("Padding Set"), P1);
+    CB2->setGeometry(238, 23, 83, 17);
+    CB2->setToolTip(Text(hints::CB2));
+
+    SetTextColor(E2, kColorGray);
+    SetTextColor(E3, kColorGray);
+    SetTextColor(E10, kColorGray);
+    SetTextColor(E8, kColorGreen);
+
+    // The initial selections are set before any handler is attached, so none runs now.
+    RB5->setChecked(true);
+    RB1->setChecked(true);
+    RB3->setChecked(true);
+
+    d_->places = {P1, GB4, RB7, RB5, RB6, GB1, RB1, RB2, GB3, RB3, RB4, CB2,
+                  E1, E2, E3, E10, ComB1, E4, E5, E6, E9, GB2, E7, E8, SB1};
+    // Group boxes, the panel and the status bar are in the order but take no focus.
+    SB1->setFocusPolicy(Qt::NoFocus);
+    P1->setFocusPolicy(Qt::NoFocus);
+    // Keep Qt's own focus chain in the same order (it is used on activation).
+    for (int i = 1; i < kPlaceCount; ++i) setTabOrder(d_->places[i - 1], d_->places[i]);
+
+    // A radio button's click handler runs once for every change to checked,
+    // whatever its cause; clicking an already checked button changes nothing.
+    auto onChecked = [this](QRadioButton* button, void (TForm1::*handler)(QObject*)) {
+        connect(button, &QAbstractButton::toggled, this, [this, button, handler](bool checked) {
+            if (checked) (this->*handler)(button);
+        });
+    };
+    onChecked(RB3, &TForm1::RB3Click);
+    onChecked(RB4, &TForm1::RB4Click);
+    onChecked(RB7, &TForm1::RB7Click);
+    onChecked(RB5, &TForm1::RB5Click);
+    onChecked(RB6, &TForm1::RB6Click);
+    connect(CB2, &QAbstractButton::toggled, this, [this] { CB2Click(CB2); });
+
+    for (QWidget* input : std::initializer_list<QWidget*>{E1, ComB1, E4, E5, E6, E9, RB1, RB2, RB3,
+                                                         RB4, RB7, RB5, RB6, CB2})
+        input->installEventFilter(this);
+    // With the list open, keys go to the list view; Enter there recalculates too.
+    ComB1->view()->installEventFilter(this);
+}
+
+TForm1::~TForm1() = default;
+
+QString TForm1::statusText() const { return SB1->currentMessage(); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool isEnter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+
+    if (watched == ComB1->view()) {
+        if (!isEnter) return false;
+        // Claim Enter before the list would pick its highlighted item: the
+        // recalculation reads what the edit part shows now.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        ComB1->hidePopup();
+        if (QApplication::focusWidget() != ComB1) ComB1->setFocus(Qt::PopupFocusReason);
+        char16_t typed = u'\r';
+        E1Change(ComB1, typed);
+        return true;
+    }
+    if (event->type() == QEvent::ShortcutOverride) return false;
+
+    if (auto* radio = qobject_cast<QRadioButton*>(watched)) {
+        if (auto direction = ArrowDirection(key->key())) {
+            if (auto from = d_->PlaceOf(radio)) {
+                if (auto to = NextInRadioGroup(*d_, *from, *direction)) {
+                    auto* target = static_cast<QRadioButton*>(d_->WidgetAt(*to));
+                    target->setFocus(Qt::TabFocusReason);
+                    target->setChecked(true);
+                }
+            }
+            return true;
+        }
+    }
+
+    const std::optional<char16_t> character = TypedCharacter(*key);
+    if (!character) return false;
+    char16_t typed = *character;
+    E1Change(watched, typed);
+    return typed == 0;
+}
+
+bool TForm1::focusNextPrevChild(bool next)
+{
+    const Direction direction = next ? Direction::Forward : Direction::Backward;
+    const std::optional<Place> from = d_->PlaceOf(QApplication::focusWidget());
+    if (auto to = AdvanceFocus(*d_, from, direction))
+        d_->WidgetAt(*to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool TForm1::event(QEvent* event)
+{
+    // Centre once the window manager has put its frame around the window.
+    if (d_->centreWhenFrameKnown && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry().size() != size()) {
+        d_->centreWhenFrameKnown = false;
+        QTimer::singleShot(0, this, [this] {
+            const QRect desktop = screen()->virtualGeometry();
+            const QSize frame = frameGeometry().size();
+            move(std::max(0, desktop.left() + (desktop.width() - frame.width()) / 2),
+                 std::max(0, desktop.top() + (desktop.height() - frame.height()) / 2));
+        });
+    }
+    return QWidget::event(event);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    if (!d_->shownBefore) {
+        d_->shownBefore = true;
+        const QRect desktop = screen()->virtualGeometry();
+        move(std::max(0, desktop.left() + (desktop.width() - width()) / 2),
+             std::max(0, desktop.top() + (desktop.height() - height()) / 2));
+        d_->centreWhenFrameKnown = true;
+        // The first activation focuses the first tab stop that can take it.
+        if (!focusWidget()) {
+            if (auto first = AdvanceFocus(*d_, std::nullopt, Direction::Forward))
+                d_->WidgetAt(*first)->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::E1Change(QObject* /*Sender*/, char16_t& Key)
+{
+    if (Key != u'\r') return;
+
+    FieldTexts texts;
+    texts.maxBitRate = E1->text().toStdString();
+    texts.audioBitRate = ComB1->currentText().toStdString();
+    texts.minutes = E4->text().toStdString();
+    texts.seconds = E5->text().toStdString();
+    texts.clipLines = E6->text().toStdString();
+    texts.errorPercent = E9->text().toStdString();
+
+    Selections selections;
+    selections.mode = RB3->isChecked() ? EncodingMode::ModeCQ : EncodingMode::ModeCBR;
+    selections.frameRate = RB1->isChecked() ? FrameRate::Fps29_97 : FrameRate::Fps23_976;
+    selections.frameSize = RB7->isChecked()   ? FrameSize::Size352x240
+                           : RB5->isChecked() ? FrameSize::Size352x480
+                                              : FrameSize::Size720x480;
+    selections.padding = CB2->isChecked();
+
+    // A text that is not a whole number raises here, before anything is written.
+    EstimateRequest request = ParseRequest(texts, selections);
+
+    std::vector<WriteBack> writeBacks = ClampInputs(request);
+    for (const WriteBack& writeBack : writeBacks) {
+        const QString text = QString::fromStdString(writeBack.text);
+        switch (writeBack.control) {
+        case InputControl::E1: E1->setText(text); break;
+        case InputControl::ComB1: ComB1->setEditText(text); break;
+        case InputControl::E4: E4->setText(text); break;
+        case InputControl::E5: E5->setText(text); break;
+        case InputControl::E6: E6->setText(text); break;
+        case InputControl::E9: E9->setText(text); break;
+        }
+    }
+    request.maxBitRateText = E1->text().toStdString();
+
+    // A failure from here on keeps the write-backs already shown.
+    const EstimateResult result = EstimateAndDisplay(request, writeBacks);
+    if (result.maxBitRateColor) SetTextColor(E1, ToColor(*result.maxBitRateColor));
+    if (result.minBitRateText) E2->setText(QString::fromStdString(*result.minBitRateText));
+    SetTextColor(E8, ToColor(result.vobColor));
+    E7->setText(QString::fromStdString(result.mpgText));
+    E8->setText(QString::fromStdString(result.vobText));
+
+    focusNextPrevChild(true);
+    Key = 0;
+}
+
+void TForm1::RB3Click(QObject* /*Sender*/)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{CB2, RB1, RB2, RB5, RB6, RB7, L6, E6, E9})
+        control->setEnabled(true);
+    if (RB7->isChecked()) SB1->showMessage(Text(NoteUse2Pass));
+    if (RB5->isChecked()) SB1->showMessage(Text(NoteCQOnly));
+    if (RB6->isChecked()) SB1->showMessage(Text(NoteUntested));
+}
+
+void TForm1::RB4Click(QObject* /*Sender*/)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{CB2, RB1, RB2, RB5, RB6, RB7, L6, E6, E9})
+        control->setEnabled(false);
+    SB1->showMessage(Text(NoteCBR));
+}
+
+void TForm1::RB7Click(QObject* /*Sender*/)
+{
+    SB1->showMessage(Text(NoteUse2Pass));
+    E10->setText(QStringLiteral("20"));
+}
+
+void TForm1::RB5Click(QObject* /*Sender*/)
+{
+    SB1->showMessage(Text(NoteCQOnly));
+    E10->setText(QStringLiteral("0"));
+}
+
+void TForm1::RB6Click(QObject* /*Sender*/)
+{
+    SB1->showMessage(Text(NoteUntested));
+    E10->setText(QStringLiteral("0"));
+}
+
+void TForm1::CB2Click(QObject* /*Sender*/)
+{
+    if (CB2->isChecked()) {
+        RB7->setEnabled(false);
+        // Checking RB5 runs RB5Click at once, nested inside this step.
+        if (RB7->isChecked()) RB5->setChecked(true);
+    }
+    if (!CB2->isChecked()) RB7->setEnabled(true);
+}
+
+} // namespace zorbex
