@@ -9,7 +9,13 @@ namespace zorbex {
 // the exact text that the error box shows (before its full-stop rule), in UTF-8.
 class EstimatorError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EstimatorError(const std::string& message) : std::runtime_error(message), message_(message) {}
+
+    // The whole message; unlike what(), it keeps a NUL byte that a field text may hold.
+    const std::string& Message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // A field text that is not a whole number.

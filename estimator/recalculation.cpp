@@ -43,7 +43,7 @@ Recalculation Recalculate(const FieldTexts& texts, const Selections& selections)
                 request.maxBitRateText = writeBack.text;
         outcome.result = EstimateAndDisplay<B>(request, outcome.writeBacks);
     } catch (const EstimatorError& error) {
-        outcome.error = error.what();
+        outcome.error = error.Message();
     }
     return outcome;
 }
