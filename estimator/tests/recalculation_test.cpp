@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,44 @@ TEST_F(RecalculationTest, BothBackEndsAgreeOnWholeRecalculations)
 #else
     GTEST_SKIP() << "only one back-end on this platform";
 #endif
+}
+
+TEST_F(RecalculationTest, AnyThirtyTwoBitInputsGiveAResultOrADefinedError)
+{
+    // Scripts can pass values the window's fields never hold; each must end in
+    // figures or in one of the estimator's own errors (the sanitizer run also
+    // checks that no step has undefined behaviour on the way).
+    std::mt19937 engine(20261212);
+    auto anyValue = [&]() -> std::int32_t {
+        switch (engine() % 4) {
+        case 0: return static_cast<std::int32_t>(engine());
+        case 1: return static_cast<std::int32_t>(engine() % 20001) - 10000;
+        case 2: return static_cast<std::int32_t>(engine() % 2) ? INT32_MAX - static_cast<std::int32_t>(engine() % 100)
+                                                               : INT32_MIN + static_cast<std::int32_t>(engine() % 100);
+        default: return static_cast<std::int32_t>(engine() % 100000);
+        }
+    };
+    int results = 0, errors = 0;
+    for (int i = 0; i < 20000; ++i) {
+        FieldTexts t{std::to_string(anyValue()), std::to_string(anyValue()), std::to_string(anyValue()),
+                     std::to_string(anyValue()), std::to_string(anyValue()), std::to_string(anyValue())};
+        Selections s{engine() % 2 ? EncodingMode::ModeCQ : EncodingMode::ModeCBR,
+                     engine() % 2 ? FrameRate::Fps29_97 : FrameRate::Fps23_976,
+                     static_cast<FrameSize>(engine() % 3), engine() % 2 == 0};
+        const Recalculation r = Recalculate(t, s);
+        if (r.result) {
+            ++results;
+            ASSERT_FALSE(r.result->mpgText.empty());
+            ASSERT_FALSE(r.result->vobText.empty());
+        } else {
+            ++errors;
+            ASSERT_TRUE(r.error);
+            ASSERT_TRUE(*r.error == kFloatOverflowMessage || *r.error == kInvalidFloatOperationMessage) << *r.error;
+        }
+    }
+    // Both ends of the table are reached: most inputs estimate, some overflow.
+    EXPECT_GT(results, 1000);
+    EXPECT_GT(errors, 100);
 }
 
 } // namespace
