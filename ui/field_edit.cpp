@@ -1,5 +1,7 @@
 #include "ui/field_edit.h"
 
+#include <QKeyEvent>
+
 namespace zorbex {
 
 TypedLengthLimit::TypedLengthLimit(int maxLength, QObject* parent)
@@ -14,10 +16,25 @@ QValidator::State TypedLengthLimit::validate(QString& input, int& /*pos*/) const
     return input.size() > maxLength_ ? Invalid : Acceptable;
 }
 
-FieldEdit::FieldEdit(QWidget* parent, int typedLengthLimit, bool readOnly) : QLineEdit(parent)
+FieldEdit::FieldEdit(QWidget* parent, int typedLengthLimit, bool readOnly)
+    : QLineEdit(parent), typedLengthLimit_(typedLengthLimit)
 {
     if (typedLengthLimit > 0) setValidator(new TypedLengthLimit(typedLengthLimit, this));
     setReadOnly(readOnly);
+}
+
+void FieldEdit::keyPressEvent(QKeyEvent* event)
+{
+    // The validator cannot refuse growth of a text that the program already
+    // made longer than the limit; a typed character must not extend it either.
+    const bool typesCharacter = !event->text().isEmpty() && event->text().front().isPrint() &&
+                                !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typedLengthLimit_ > 0 && typesCharacter && !isReadOnly() && !hasSelectedText() &&
+        text().size() >= typedLengthLimit_) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 } // namespace zorbex

@@ -21,6 +21,12 @@ private:
 class FieldEdit : public QLineEdit {
 public:
     FieldEdit(QWidget* parent, int typedLengthLimit, bool readOnly);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int typedLengthLimit_;
 };
 
 } // namespace zorbex

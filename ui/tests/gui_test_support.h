@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "estimator/display.h"
+#include "estimator/recalculation.h"
+#include "ui/error_boundary.h"
+#include "ui/main_window.h"
+
+namespace zorbex::testing {
+
+// Collects what the application's error boundary reports instead of showing
+// a box that nobody would close.
+class ErrorLog {
+public:
+    void Install();
+    std::vector<std::string> messages;
+};
+
+// Fails the running test fast when any modal box appears unexpectedly: the
+// box is closed at once and its text kept for cleanup() to report.
+class ModalGuard : public QObject {
+public:
+    ModalGuard();
+    void Start();
+    void Stop();
+    // Empty when no modal box appeared since Start().
+    QString seen;
+
+private:
+    QTimer timer_;
+};
+
+// Shows the window and waits until it is active and has its first focus.
+bool ShowAndActivate(TForm1& form);
+
+// Presses a key in the focused control, as the keyboard would deliver it.
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void PressEnter();
+void TypeText(const QString& text);
+void ClickOn(QWidget* widget);
+
+// The window's inputs, as the estimator takes them.
+FieldTexts ReadTexts(const TForm1& form);
+Selections ReadSelections(const TForm1& form);
+
+QColor ExpectedColor(DisplayColor color);
+QColor TextColor(const QWidget* field);
+QString FocusName(const TForm1& form);
+
+} // namespace zorbex::testing
+
+// A Qt Test main that runs under the project's error-boundary application.
+#define ZORBEX_GUI_TEST_MAIN(TestClass)                                         \
+    int main(int argc, char** argv)                                             \
+    {                                                                           \
+        zorbex::ErrorBoundaryApplication app(argc, argv);                       \
+        TestClass test;                                                         \
+        return QTest::qExec(&test, argc, argv);                                 \
+    }

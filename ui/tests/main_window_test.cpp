@@ -1,0 +1,317 @@
+// The window as it opens: layout, texts, fonts, hints and field limits.
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QToolTip>
+
+#include "gui_test_support.h"
+#include "ui/field_edit.h"
+
+using namespace zorbex;
+using namespace zorbex::testing;
+
+Q_DECLARE_METATYPE(QWidget*)
+
+namespace {
+
+const QString kNoteCQOnly = QString::fromUtf8("  注意 ： TMPGEnc \" 固定品質CQ \" 専用の算出ソフトです。");
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form_;
+    ErrorLog errors_;
+    ModalGuard modalGuard_;
+
+    QWidget* Named(const char* name) const
+    {
+        const std::pair<const char*, QWidget*> all[] = {
+            {"P1", form_->P1},   {"L1", form_->L1},   {"L2", form_->L2},   {"L3", form_->L3},
+            {"L4", form_->L4},   {"L5", form_->L5},   {"L6", form_->L6},   {"L7", form_->L7},
+            {"L8", form_->L8},   {"L9", form_->L9},   {"L10", form_->L10}, {"E1", form_->E1},
+            {"E2", form_->E2},   {"E3", form_->E3},   {"E4", form_->E4},   {"E5", form_->E5},
+            {"E6", form_->E6},   {"E7", form_->E7},   {"E8", form_->E8},   {"E9", form_->E9},
+            {"E10", form_->E10}, {"ComB1", form_->ComB1}, {"GB1", form_->GB1}, {"GB2", form_->GB2},
+            {"GB3", form_->GB3}, {"GB4", form_->GB4}, {"RB1", form_->RB1}, {"RB2", form_->RB2},
+            {"RB3", form_->RB3}, {"RB4", form_->RB4}, {"RB5", form_->RB5}, {"RB6", form_->RB6},
+            {"RB7", form_->RB7}, {"CB2", form_->CB2}, {"SB1", form_->SB1}};
+        for (const auto& [n, w] : all)
+            if (qstrcmp(n, name) == 0) return w;
+        qFatal("no control named %s", name);
+    }
+
+    // The hint that shows when the pointer rests at a point of a control.
+    QString HintAt(QWidget* widget, QPoint local)
+    {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, local, widget->mapToGlobal(local));
+        QApplication::sendEvent(widget, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+private slots:
+    void init()
+    {
+        errors_.Install();
+        modalGuard_.Start();
+        form_ = std::make_unique<TForm1>();
+        QVERIFY(ShowAndActivate(*form_));
+    }
+
+    void cleanup()
+    {
+        form_.reset();
+        modalGuard_.Stop();
+        QVERIFY2(modalGuard_.seen.isEmpty(), qPrintable(modalGuard_.seen));
+        QVERIFY(errors_.messages.empty());
+    }
+
+    void initialState()
+    {
+        QCOMPARE(form_->windowTitle(), QStringLiteral(" Quillmark  Ver 1.4a"));
+        QCOMPARE(FocusName(*form_), QStringLiteral("RB5"));
+        QVERIFY(form_->RB3->isChecked() && form_->RB1->isChecked() && form_->RB5->isChecked());
+        QVERIFY(!form_->RB4->isChecked() && !form_->RB2->isChecked());
+        QVERIFY(!form_->RB7->isChecked() && !form_->RB6->isChecked() && !form_->CB2->isChecked());
+        QCOMPARE(form_->E1->text(), QStringLiteral("3400"));
+        QCOMPARE(form_->ComB1->currentText(), QStringLiteral("224"));
+        QCOMPARE(form_->E4->text(), QStringLiteral("180"));
+        QCOMPARE(form_->E5->text(), QStringLiteral("00"));
+        QCOMPARE(form_->E6->text(), QStringLiteral("0"));
+        QCOMPARE(form_->E9->text(), QStringLiteral("100"));
+        QCOMPARE(form_->E2->text(), QStringLiteral("2800"));
+        QCOMPARE(form_->E3->text(), QStringLiteral("100"));
+        QCOMPARE(form_->E10->text(), QStringLiteral("0"));
+        QCOMPARE(form_->E7->text(), QStringLiteral("4312.67"));
+        QCOMPARE(form_->E8->text(), QStringLiteral("4442.05"));
+        QCOMPARE(TextColor(form_->E8), QColor(0, 128, 0));
+        QCOMPARE(TextColor(form_->E1), ExpectedColor(DisplayColor::WindowText));
+        for (QWidget* gray : {static_cast<QWidget*>(form_->E2), static_cast<QWidget*>(form_->E3),
+                              static_cast<QWidget*>(form_->E10)})
+            QCOMPARE(TextColor(gray), QColor(128, 128, 128));
+        QCOMPARE(form_->statusText(), kNoteCQOnly);
+        QVERIFY(!form_->L2->isEnabled() && !form_->L3->isEnabled());
+        for (QWidget* w : {static_cast<QWidget*>(form_->CB2), static_cast<QWidget*>(form_->RB1),
+                           static_cast<QWidget*>(form_->RB2), static_cast<QWidget*>(form_->RB7),
+                           static_cast<QWidget*>(form_->L6), static_cast<QWidget*>(form_->E6),
+                           static_cast<QWidget*>(form_->E9)})
+            QVERIFY(w->isEnabled());
+        for (FieldEdit* readOnly : {form_->E2, form_->E3, form_->E10, form_->E7, form_->E8})
+            QVERIFY(readOnly->isReadOnly());
+    }
+
+    void windowFrame()
+    {
+        QCOMPARE(form_->size(), QSize(330, 224));
+        QVERIFY(!(form_->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(form_->windowFlags() & Qt::WindowCloseButtonHint);
+        form_->resize(500, 400);
+        QCOMPARE(form_->size(), QSize(330, 224));
+        QCOMPARE(form_->minimumSize(), form_->maximumSize());
+        QVERIFY(form_->x() >= 0 && form_->y() >= 0);
+    }
+
+    void geometry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QRect>("rect");
+        const struct {
+            const char* name;
+            const char* container;
+            QRect rect;
+        } rows[] = {
+            {"P1", "", {0, 0, 330, 205}},        {"SB1", "", {0, 205, 330, 19}},
+            {"GB4", "P1", {8, 8, 222, 36}},      {"GB1", "P1", {8, 48, 153, 36}},
+            {"GB3", "P1", {8, 88, 153, 36}},     {"GB2", "P1", {8, 128, 153, 68}},
+            {"E1", "P1", {248, 54, 44, 20}},     {"E2", "P1", {248, 77, 44, 20}},
+            {"E3", "P1", {248, 100, 35, 20}},    {"E10", "P1", {284, 100, 26, 20}},
+            {"ComB1", "P1", {248, 123, 62, 24}}, {"E4", "P1", {248, 150, 35, 20}},
+            {"E5", "P1", {284, 150, 26, 20}},    {"E6", "P1", {248, 173, 35, 20}},
+            {"E9", "P1", {284, 173, 35, 20}},    {"E7", "GB2", {48, 18, 65, 20}},
+            {"E8", "GB2", {48, 40, 65, 20}},     {"RB7", "GB4", {8, 16, 65, 17}},
+            {"RB5", "GB4", {80, 16, 61, 17}},    {"RB6", "GB4", {152, 16, 65, 17}},
+            {"RB1", "GB1", {8, 16, 57, 17}},     {"RB2", "GB1", {80, 16, 65, 17}},
+            {"RB3", "GB3", {8, 16, 65, 17}},     {"RB4", "GB3", {80, 16, 57, 17}},
+            {"CB2", "P1", {238, 23, 83, 17}},
+            // Labels are sized to their text, so only their width may grow.
+            {"L1", "P1", {170, 63, 66, 12}},     {"L2", "P1", {170, 86, 63, 12}},
+            {"L3", "P1", {170, 109, 58, 12}},    {"L4", "P1", {170, 135, 74, 12}},
+            {"L5", "P1", {170, 158, 76, 12}},    {"L6", "P1", {170, 182, 74, 12}},
+            {"L9", "GB2", {12, 26, 24, 12}},     {"L7", "GB2", {120, 26, 17, 12}},
+            {"L10", "GB2", {12, 48, 24, 12}},    {"L8", "GB2", {120, 48, 17, 12}},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromLatin1(row.container)
+                                    << row.rect;
+    }
+
+    void geometry()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, container);
+        QFETCH(QRect, rect);
+        QWidget* widget = Named(name.toLatin1().constData());
+        QWidget* expectedParent = container.isEmpty() ? form_.get() : Named(container.toLatin1().constData());
+        QCOMPARE(widget->parentWidget(), expectedParent);
+        QCOMPARE(widget->pos(), rect.topLeft());
+        QCOMPARE(widget->height(), rect.height());
+        if (qobject_cast<QLabel*>(widget))
+            QVERIFY(widget->width() >= rect.width());
+        else
+            QCOMPARE(widget->width(), rect.width());
+    }
+
+    void captions()
+    {
+        QCOMPARE(form_->GB4->title(), QStringLiteral(" FrameSize Setting "));
+        QCOMPARE(form_->GB1->title(), QStringLiteral(" FrameRate Setting "));
+        QCOMPARE(form_->GB3->title(), QStringLiteral(" Encoding Mode "));
+        QCOMPARE(form_->GB2->title(), QStringLiteral(" FileSize "));
+        QCOMPARE(form_->RB1->text(), QStringLiteral("F:29.97"));
+        QCOMPARE(form_->RB2->text(), QStringLiteral("F23.976"));
+        QCOMPARE(form_->RB7->text(), QStringLiteral("352x240"));
+        QCOMPARE(form_->CB2->text(), QStringLiteral("Padding Set"));
+        QCOMPARE(form_->L6->text(), QStringLiteral("Clip / an error"));
+        QCOMPARE(form_->L5->text(), QStringLiteral("Time(MMM:SS)"));
+    }
+
+    void fonts()
+    {
+        const QStringList japanese{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                                   QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")};
+        for (QWidget* w : {static_cast<QWidget*>(form_->L1), static_cast<QWidget*>(form_->RB5),
+                           static_cast<QWidget*>(form_->CB2), static_cast<QWidget*>(form_->GB2)}) {
+            QCOMPARE(w->font().pixelSize(), 12);
+            QVERIFY(!w->font().bold());
+            QVERIFY2(japanese.contains(QFontInfo(w->font()).family()), qPrintable(QFontInfo(w->font()).family()));
+        }
+        for (QWidget* w : {static_cast<QWidget*>(form_->E1), static_cast<QWidget*>(form_->E7),
+                           static_cast<QWidget*>(form_->E10), static_cast<QWidget*>(form_->ComB1)}) {
+            QCOMPARE(w->font().pixelSize(), 16);
+            QVERIFY(w->font().bold());
+            QVERIFY(japanese.contains(QFontInfo(w->font()).family()));
+        }
+    }
+
+    void audioList()
+    {
+        QComboBox* combo = form_->ComB1;
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        QCOMPARE(items, QString("32 48 56 64 80 96 112 128 160 192 224 256 320 384 448 512 640 768 1536")
+                            .split(' '));
+        QVERIFY(combo->isEditable());
+        QCOMPARE(combo->completer(), nullptr);
+        QCOMPARE(combo->maxVisibleItems(), 8);
+        QCOMPARE(combo->insertPolicy(), QComboBox::NoInsert);
+    }
+
+    void typedLength_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("E1 refuses a fifth") << "E1" << "12345" << "1234";
+        QTest::newRow("E1 takes letters") << "E1" << "ab" << "ab";
+        QTest::newRow("ComB1 refuses a fifth") << "ComB1" << "98765" << "9876";
+        QTest::newRow("E4 refuses a fourth") << "E4" << "1234" << "123";
+        QTest::newRow("E5 refuses a third") << "E5" << "123" << "12";
+        QTest::newRow("E6 refuses a fourth") << "E6" << "x1F0" << "x1F";
+        QTest::newRow("E9 refuses a fourth") << "E9" << "9999" << "999";
+    }
+
+    void typedLength()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QWidget* field = Named(name.toLatin1().constData());
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(5, field->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        TypeText(typed);
+        const QString text = name == "ComB1" ? form_->ComB1->currentText() : static_cast<FieldEdit*>(field)->text();
+        QCOMPARE(text, expected);
+    }
+
+    // A size text or a write-back is never cut by the typed limit.
+    void programTextsAreWhole()
+    {
+        form_->E7->setText(QStringLiteral("-1234.56"));
+        QCOMPARE(form_->E7->text(), QStringLiteral("-1234.56"));
+        form_->E2->setText(QStringLiteral("-3999"));
+        QCOMPARE(form_->E2->text(), QStringLiteral("-3999"));
+        form_->E1->setText(QStringLiteral("123456"));
+        QCOMPARE(form_->E1->text(), QStringLiteral("123456"));
+        // Typing into an over-long text still refuses more characters.
+        form_->E1->setFocus(Qt::MouseFocusReason);
+        form_->E1->end(false);
+        QTest::keyClick(form_->E1, Qt::Key_7);
+        QCOMPARE(form_->E1->text(), QStringLiteral("123456"));
+    }
+
+    void keyboardFocusSelectsAllButClickDoesNot()
+    {
+        PressKey(Qt::Key_Tab); // RB1
+        PressKey(Qt::Key_Tab); // RB3
+        PressKey(Qt::Key_Tab); // CB2
+        PressKey(Qt::Key_Tab); // E1
+        QCOMPARE(FocusName(*form_), QStringLiteral("E1"));
+        QCOMPARE(form_->E1->selectedText(), QStringLiteral("3400"));
+        QTest::mouseClick(form_->E4, Qt::LeftButton, Qt::NoModifier, QPoint(5, 10));
+        QCOMPARE(FocusName(*form_), QStringLiteral("E4"));
+        QVERIFY(!form_->E4->hasSelectedText());
+        QVERIFY(!form_->E1->hasSelectedText()); // hidden once E1 lost the focus
+    }
+
+    void hints_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QString>("hint");
+        const QPoint inside(4, 4);
+        QTest::newRow("E1 own") << "E1" << inside << QString::fromUtf8("固定品質CQで指定する最高ビットレートです。");
+        QTest::newRow("E2 own") << "E2" << inside
+                                << QString::fromUtf8("ＤＶＤ規格上の理想は\"２０００\"でバディングのチェック\"ＯＮ\"！");
+        QTest::newRow("E9 own") << "E9" << inside
+                                << QString::fromUtf8("誤差率(予想ファイルサイズ\"％\")を入力します。");
+        QTest::newRow("ComB1 own") << "ComB1" << inside << QString::fromUtf8("オーディオビットレートを指定します。");
+        QTest::newRow("RB1 own") << "RB1" << inside << QString::fromUtf8("インターレース作成時。");
+        QTest::newRow("RB5 own") << "RB5" << inside << QString::fromUtf8("このソフトの標準設定です。");
+        QTest::newRow("RB6 own") << "RB6" << inside << QString::fromUtf8("ＤＶＤフォーマット標準です。");
+        QTest::newRow("CB2 own") << "CB2" << inside
+                                 << QString::fromUtf8("最低ビットレートを\"２０００\"にしてパディングをチェックします。");
+        QTest::newRow("L9 shows GB2") << "L9" << inside << QString::fromUtf8("目安となる予想サイズです。");
+        QTest::newRow("L8 shows GB2") << "L8" << inside << QString::fromUtf8("目安となる予想サイズです。");
+        QTest::newRow("GB2 bare area") << "GB2" << QPoint(145, 62) << QString::fromUtf8("目安となる予想サイズです。");
+        QTest::newRow("GB1 caption") << "GB1" << QPoint(20, 3) << QString::fromUtf8("フレームレートを選択します。");
+        QTest::newRow("GB4 bare area") << "GB4" << QPoint(218, 30) << QString::fromUtf8("フレームサイズを選択します。");
+        QTest::newRow("L1 none") << "L1" << inside << QString();
+        QTest::newRow("L6 none") << "L6" << inside << QString();
+        QTest::newRow("P1 bare none") << "P1" << QPoint(300, 195) << QString();
+        QTest::newRow("SB1 none") << "SB1" << QPoint(100, 8) << QString();
+    }
+
+    void hints()
+    {
+        QFETCH(QString, name);
+        QFETCH(QPoint, at);
+        QFETCH(QString, hint);
+        QCOMPARE(HintAt(Named(name.toLatin1().constData()), at), hint);
+        QToolTip::hideText();
+    }
+};
+
+ZORBEX_GUI_TEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
