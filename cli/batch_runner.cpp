@@ -1,0 +1,30 @@
+#include "cli/batch_runner.h"
+
+#include <string>
+
+#include "cli/batch_line.h"
+#include "cli/batch_output.h"
+
+namespace zorbex::cli {
+
+int RunBatch(std::istream& in, std::ostream& out)
+{
+    bool anyInvalid = false;
+    // Reused across lines, so a long run settles into no allocations for them.
+    std::string line;
+    std::string answer;
+    WindowInputs inputs;
+    while (std::getline(in, line)) {
+        answer.clear();
+        if (auto problem = ReadBatchLine(line, inputs)) {
+            anyInvalid = true;
+            AppendInvalidLine(answer, *problem);
+        } else
+            AppendRecalculationLine(answer, Recalculate(inputs.texts, inputs.selections));
+        out.write(answer.data(), static_cast<std::streamsize>(answer.size()));
+        out.flush();
+    }
+    return anyInvalid ? kExitUsage : kExitSuccess;
+}
+
+} // namespace zorbex::cli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <ostream>
+#include <string_view>
+
+#include "cli/options.h"
+
+namespace zorbex::cli {
+
+// The three answers of the option mode. Each writes to `out`, explains a
+// failure on `err` (or, with --json, as {"error":...} on `out`) and returns
+// the exit status.
+int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
+int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
+int RunPlan(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
+
+// Reports a failure with the text of the window's error box, or any other
+// message, and gives kExitEstimateError.
+int ReportFailure(bool json, std::string_view message, std::ostream& out, std::ostream& err);
+
+} // namespace zorbex::cli

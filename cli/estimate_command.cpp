@@ -1,0 +1,25 @@
+#include "cli/batch_output.h"
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/readable_report.h"
+#include "estimator/errors.h"
+
+namespace zorbex::cli {
+
+int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
+{
+    const WindowInputs& inputs = commandLine.inputs;
+    const Recalculation recalculation = Recalculate(inputs.texts, inputs.selections);
+    if (commandLine.json) {
+        std::string line;
+        AppendRecalculationLine(line, recalculation);
+        out << line;
+        return recalculation.result ? kExitSuccess : kExitEstimateError;
+    }
+    if (!recalculation.result)
+        return ReportFailure(false, ErrorBoxText(recalculation.error.value_or(std::string())), out, err);
+    out << EstimateReport(inputs.selections, *recalculation.result);
+    return kExitSuccess;
+}
+
+} // namespace zorbex::cli

@@ -1,0 +1,130 @@
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "cli/batch_output.h"
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/fit_search.h"
+#include "cli/json_text.h"
+#include "cli/plan_file.h"
+#include "cli/readable_report.h"
+#include "estimator/errors.h"
+
+namespace zorbex::cli {
+
+namespace {
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& problem)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        problem = "cannot read plan file " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (file.bad()) {
+        problem = "cannot read plan file " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return content.str();
+}
+
+void WritePlanJson(std::optional<std::int32_t> bitRate, const std::vector<PlanTitle>& titles,
+                   const std::vector<Recalculation>& recalculations, std::int64_t totalMpg, std::int64_t totalVob,
+                   std::ostream& out)
+{
+    std::string line = "{\"fit\":";
+    if (!bitRate) {
+        line += "null}\n";
+        out << line;
+        return;
+    }
+    line += std::to_string(*bitRate) + ",\"titles\":[";
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        if (i > 0)
+            line += ',';
+        line += "{\"line\":" + std::to_string(titles[i].line) + ",";
+        AppendRecalculationMembers(line, recalculations[i]);
+        line += '}';
+    }
+    line += "],\"totalMPG\":";
+    AppendJsonString(line, HundredthsText(totalMpg));
+    line += ",\"totalVOB\":";
+    AppendJsonString(line, HundredthsText(totalVob));
+    line += "}\n";
+    out << line;
+}
+
+} // namespace
+
+int RunPlan(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
+{
+    const bool json = commandLine.json;
+    const std::string& path = *commandLine.planPath;
+    std::string problem;
+    const std::optional<std::string> content = ReadWholeFile(path, problem);
+    if (!content)
+        return ReportFailure(json, problem, out, err);
+    PlanParse plan = ParsePlan(*content);
+    if (plan.problem)
+        return ReportFailure(json, path + ": " + *plan.problem, out, err);
+
+    // titles[i] is the window state of plan.titles[i].
+    std::vector<OpenBitRateTitle> titles;
+    for (const PlanTitle& title : plan.titles) {
+        try {
+            titles.emplace_back(TitleInputs(title, commandLine.inputs));
+        } catch (const EstimatorError& error) {
+            return ReportFailure(json, path + ": line " + std::to_string(title.line) + ": " + ErrorBoxText(error.what()),
+                                 out, err);
+        }
+    }
+
+    std::optional<std::int32_t> bitRate;
+    try {
+        bitRate = FindHighestFittingBitRate(titles, *commandLine.fit);
+    } catch (const EstimatorError& error) {
+        return ReportFailure(json, path + ": " + ErrorBoxText(error.what()), out, err);
+    }
+
+    if (!bitRate) {
+        std::optional<std::int64_t> totalAtLowest;
+        try {
+            std::int64_t total = 0;
+            for (const OpenBitRateTitle& title : titles)
+                total += title.VobHundredths(kLowestBitRate);
+            totalAtLowest = total;
+        } catch (const EstimatorError&) {
+            // Some title fails at 1 kbit/s; the report then gives no total.
+        }
+        if (json)
+            WritePlanJson(std::nullopt, plan.titles, {}, 0, 0, out);
+        else
+            out << NoPlanFitReport(*commandLine.fit, totalAtLowest);
+        return kExitSuccess;
+    }
+
+    std::vector<Recalculation> recalculations;
+    std::int64_t totalMpg = 0;
+    std::int64_t totalVob = 0;
+    for (const OpenBitRateTitle& title : titles) {
+        recalculations.push_back(title.RecalculateAt(*bitRate));
+        const OpenBitRateTitle::Sizes sizes = title.SizesAt(*bitRate);
+        totalMpg += sizes.mpgHundredths;
+        totalVob += sizes.vobHundredths;
+    }
+    if (json) {
+        WritePlanJson(bitRate, plan.titles, recalculations, totalMpg, totalVob, out);
+        return kExitSuccess;
+    }
+    std::vector<PlanRow> rows;
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        rows.push_back({plan.titles[i].line, &titles[i].ClampedRequest(), &recalculations[i]});
+    out << PlanReport(*commandLine.fit, *bitRate, rows, totalMpg, totalVob);
+    return kExitSuccess;
+}
+
+} // namespace zorbex::cli

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/window_inputs.h"
+#include "estimator/request.h"
+
+namespace zorbex::cli {
+
+// One title of a plan file. The running time and audio bit rate are field
+// texts for the window's conversion; the settings not given on the line come
+// from the command line.
+struct PlanTitle {
+    int line = 0;
+    std::string minutes;
+    std::string seconds;
+    std::string audioBitRate;
+    std::optional<EncodingMode> mode;
+    std::optional<FrameRate> frameRate;
+    std::optional<FrameSize> frameSize;
+    std::optional<bool> padding;
+};
+
+// A DVD holds at most 99 titles.
+inline constexpr std::size_t kMaxPlanTitles = 99;
+
+struct PlanParse {
+    std::vector<PlanTitle> titles;
+    std::optional<std::string> problem; // "line 3: ..." when the plan is malformed
+};
+
+// Reads a plan: one title per line, "MMM:SS AUDIO [SETTING...]", where a
+// setting is cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, padding or
+// nopadding, in any order, each kind at most once. Words are separated by
+// spaces or tabs; "#" starts a comment; blank lines are skipped.
+PlanParse ParsePlan(std::string_view content);
+
+// The window state of a title: the command line's state with the title's
+// running time, audio bit rate and own settings put in.
+WindowInputs TitleInputs(const PlanTitle& title, const WindowInputs& commandLine);
+
+// What --help and the README say about the format.
+std::string_view PlanFormatHelp();
+
+} // namespace zorbex::cli
