@@ -1,0 +1,39 @@
+// The program's entry: one copy per desktop, found by the application title.
+
+#include <memory>
+
+#include "app/bring_forward.h"
+#include "app/platform_choice.h"
+#include "app/single_instance_factory.h"
+#include "ui/application_title.h"
+#include "ui/error_boundary.h"
+#include "ui/main_window.h"
+
+int main(int argc, char** argv)
+{
+    zorbex::preferXWaylandUnderWayland();
+
+    // The command line is ignored, also the options the toolkit would read
+    // itself (-platform, -display, ...): it sees the program's name only.
+    int toolkitArgc = 1;
+    char programName[] = "zorbex";
+    char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    zorbex::ErrorBoundaryApplication application(toolkitArgc, toolkitArgv);
+
+    const auto singleInstance = zorbex::singleInstanceFor(application);
+    if (singleInstance->handOverToRunningCopy(zorbex::kApplicationTitle))
+        return 0;
+
+    // From here on a later start finds this copy. The window does not exist
+    // yet when that happens first, so the hand-over checks for it.
+    std::unique_ptr<zorbex::TForm1> form1;
+    singleInstance->claimTitle(zorbex::kApplicationTitle, [&form1] {
+        if (form1)
+            zorbex::bringForward(*form1);
+    });
+
+    form1 = std::make_unique<zorbex::TForm1>();
+    form1->show();
+    application.exec();
+    return 0;
+}

@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# End-to-end cases of the single-instance start-up, run on an X display with
+# a window manager (see with_xvfb.sh):
+#   single_instance_e2e.sh CASE ZORBEX TITLED_WINDOW
+# ZORBEX is the program; TITLED_WINDOW stands in for another program's window.
+set -euo pipefail
+
+case_name=$1
+zorbex=$2
+titled_window=$3
+
+readonly application_title='ZORBEX Ver1.4a'
+readonly main_caption=' Quillmark  Ver 1.4a'
+# How long a start that hands over may take before it counts as hanging.
+readonly hand_over_limit=10
+
+work=$(mktemp -d)
+started=()
+
+# Every process this script started is stopped by its id.
+cleanup() {
+    local pid
+    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL ($case_name): $*" >&2
+    exit 1
+}
+
+poll() {
+    local seconds=$1; shift
+    local tries=$((seconds * 20))
+    until "$@"; do
+        ((tries-- > 0)) || return 1
+        sleep 0.05
+    done
+}
+
+# xdotool matches names as extended regular expressions.
+exact_name() {
+    printf '^%s$' "$(printf '%s' "$1" | sed 's/[]\\.*^$()+?{}|[]/\\&/g')"
+}
+
+# Windows (decimal ids) whose title is exactly $1, mapped or not.
+windows_titled() { xdotool search --name "$(exact_name "$1")" 2>/dev/null || true; }
+visible_windows_titled() { xdotool search --onlyvisible --name "$(exact_name "$1")" 2>/dev/null || true; }
+count_of() { "$@" | wc -w; }
+
+active_window() { xdotool getactivewindow 2>/dev/null || echo none; }
+is_active() { [[ $(active_window) == "$1" ]]; }
+is_topmost() {
+    local stacking
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/.*, //')
+    (( stacking == $1 ))
+}
+is_minimised() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
+is_normal() { xprop -id "$1" WM_STATE | grep -q 'window state: Normal'; }
+is_running() { kill -0 "$1" 2>/dev/null; }
+
+# Starts the program in the background; its pid is in $last_pid.
+start_program() {
+    "$zorbex" "$@" >>"$work/program.log" 2>&1 &
+    last_pid=$!
+    started+=("$last_pid")
+}
+
+copy_is_up() {
+    (( $(count_of visible_windows_titled "$main_caption") >= 1 )) &&
+        (( $(count_of windows_titled "$application_title") >= 1 ))
+}
+
+# Starts a first copy, waits for its window and sets $first_pid and $main_window.
+start_first_copy() {
+    start_program "$@"
+    first_pid=$last_pid
+    poll 10 copy_is_up || fail "the first copy showed no window"
+    main_window=$(visible_windows_titled "$main_caption")
+    poll 5 is_active "$main_window" || fail "the first copy's window is not active"
+}
+
+# Shows a window of another program and sets $other_window (decimal id).
+show_other_window() {
+    "$titled_window" "$1" >"$work/other.id" 2>>"$work/program.log" &
+    started+=("$!")
+    poll 5 test -s "$work/other.id" || fail "the stand-in window did not start"
+    other_window=$(( $(<"$work/other.id") ))
+    poll 5 is_active "$other_window" || fail "the stand-in window did not become active"
+}
+
+# A start that must hand over: it ends by itself with status 0.
+expect_hand_over() {
+    local status=0
+    timeout "$hand_over_limit" "$zorbex" "$@" >>"$work/program.log" 2>&1 || status=$?
+    ((status == 0)) || fail "a start that should hand over ended with status $status (124: still running)"
+}
+
+# Closes the window as its close box does and expects status 0 from $1.
+close_and_expect_success() {
+    local pid=$1 window=$2 status=0
+    wmctrl -i -c "$(printf '0x%x' "$window")"
+    poll 10 eval '! is_running '"$pid" || fail "the program did not end after its window was closed"
+    wait "$pid" || status=$?
+    ((status == 0)) || fail "the program ended with status $status after its window was closed"
+}
+
+expect_single_copy() {
+    local mains titles
+    mains=$(count_of windows_titled "$main_caption")
+    titles=$(count_of windows_titled "$application_title")
+    ((mains == 1)) || fail "$mains windows captioned '$main_caption', expected one"
+    ((titles == 1)) || fail "$titles windows titled '$application_title', expected one"
+    is_running "$first_pid" || fail "the first copy ended"
+}
+
+second_start_raises_the_first() {
+    start_first_copy
+    show_other_window "Another program"
+    expect_hand_over
+    poll 5 is_active "$main_window" || fail "the first copy was not activated (active: $(active_window))"
+    is_topmost "$main_window" || fail "the first copy is not on top"
+    expect_single_copy
+}
+
+second_start_restores_the_minimised_first() {
+    start_first_copy
+    xdotool windowminimize "$main_window"
+    poll 5 is_minimised "$main_window" || fail "the window manager did not minimise the window"
+    expect_hand_over
+    poll 5 is_normal "$main_window" || fail "the first copy was not restored"
+    poll 5 is_active "$main_window" || fail "the restored copy was not activated (active: $(active_window))"
+    (( $(count_of visible_windows_titled "$main_caption") == 1 )) || fail "the restored window is not visible"
+    expect_single_copy
+}
+
+foreign_window_with_the_title_ends_every_start() {
+    # Mapped, so that the window manager frames it and lists it as a client.
+    show_other_window "$application_title"
+    expect_hand_over
+    expect_hand_over -some -arguments
+    (( $(count_of windows_titled "$main_caption") == 0 )) || fail "a start showed its window"
+    (( $(count_of windows_titled "$application_title") == 1 )) || fail "a start claimed the title"
+}
+
+window_with_the_main_caption_does_not_count() {
+    show_other_window "$main_caption"
+    start_program
+    local pid=$last_pid
+    copy_has_claimed_title() { (( $(count_of windows_titled "$application_title") == 1 )); }
+    poll 10 copy_has_claimed_title || fail "the program did not start beside a window with its caption"
+    two_captions() { (( $(count_of visible_windows_titled "$main_caption") == 2 )); }
+    poll 10 two_captions || fail "the program's window did not appear"
+    is_running "$pid" || fail "the program ended"
+    local window
+    window=$(visible_windows_titled "$main_caption" | grep -vx "$other_window")
+    close_and_expect_success "$pid" "$window"
+}
+
+arguments_are_ignored() {
+    # Options that the toolkit itself would obey must change nothing either.
+    start_first_copy -platform offscreen -display :99 --help file.vob
+    show_other_window "Another program"
+    expect_hand_over -platform offscreen --version
+    poll 5 is_active "$main_window" || fail "the first copy was not activated (active: $(active_window))"
+    expect_single_copy
+    close_and_expect_success "$first_pid" "$main_window"
+}
+
+new_start_after_close_runs_normally() {
+    start_first_copy
+    close_and_expect_success "$first_pid" "$main_window"
+    (( $(count_of windows_titled "$application_title") == 0 )) || fail "the title outlived the program"
+    start_first_copy
+    expect_single_copy
+    close_and_expect_success "$first_pid" "$main_window"
+}
+
+case $case_name in
+    second_start_raises_the_first | second_start_restores_the_minimised_first | \
+    foreign_window_with_the_title_ends_every_start | window_with_the_main_caption_does_not_count | \
+    arguments_are_ignored | new_start_after_close_runs_normally)
+        "$case_name" ;;
+    *) fail "unknown case" ;;
+esac
+echo "PASS ($case_name)"

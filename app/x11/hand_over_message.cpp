@@ -1,0 +1,37 @@
+#include "app/x11/hand_over_message.h"
+
+#include <cstring>
+
+namespace zorbex::x11 {
+namespace {
+
+// Events that a client sent carry this flag on top of their type.
+constexpr uint8_t kSentEventFlag = 0x80;
+
+} // namespace
+
+void sendHandOverRequest(xcb_connection_t* connection, xcb_window_t target, xcb_atom_t messageType)
+{
+    // xcb_send_event copies exactly 32 bytes from the pointer it is given.
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = target;
+    message.type = messageType;
+    xcb_send_event(connection, 0, target, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+bool isHandOverRequest(const xcb_generic_event_t& event, xcb_window_t titleWindow,
+                       xcb_atom_t messageType)
+{
+    if ((event.response_type & ~kSentEventFlag) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+    return messageType != XCB_ATOM_NONE && message.window == titleWindow
+        && message.type == messageType && message.format == 32;
+}
+
+} // namespace zorbex::x11

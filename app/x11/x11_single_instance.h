@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include <xcb/xcb.h>
+
+#include "app/single_instance.h"
+
+class QWindow;
+
+namespace zorbex::x11 {
+
+class HandOverFilter;
+
+// Single instance on an X11 display, on the toolkit's own connection: the
+// title is carried by a top-level window that is never mapped, so a window
+// manager neither frames nor lists it and it stays a child of the root.
+class X11SingleInstance final : public SingleInstance {
+public:
+    explicit X11SingleInstance(xcb_connection_t* connection);
+    ~X11SingleInstance() override;
+
+    bool handOverToRunningCopy(std::string_view title) override;
+    void claimTitle(std::string_view title, std::function<void()> bringForward) override;
+
+private:
+    xcb_connection_t* connection_;
+    std::unique_ptr<QWindow> titleWindow_;
+    std::unique_ptr<HandOverFilter> filter_;
+};
+
+} // namespace zorbex::x11
