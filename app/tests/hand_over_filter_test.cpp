@@ -1,4 +1,5 @@
 #include <cstring>
+#include <ostream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,13 @@ struct MessageCase {
     xcb_atom_t expectedType;
     bool isRequest;
 };
+
+// Rows show their names in test listings.
+void PrintTo(const MessageCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 
 xcb_client_message_event_t withResponseType(xcb_client_message_event_t message, uint8_t type)
 {

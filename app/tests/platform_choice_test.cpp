@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "app/platform_choice.h"
@@ -19,6 +21,13 @@ struct EnvironmentCase {
     const char* chosenPlatform;
     bool useXWayland;
 };
+
+// Rows show their names in test listings.
+void PrintTo(const EnvironmentCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 
 class PlatformChoiceTest : public ::testing::TestWithParam<EnvironmentCase> {};
 

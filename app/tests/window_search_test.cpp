@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +25,16 @@ using testing::setTitleProperty;
 
 constexpr std::string_view kTitle = "ZORBEX Ver1.4a";
 
-// Each test has connections of its own; their windows go with them.
+// Requests of different clients reach the server in no fixed order: a round
+// trip makes sure that everything one connection sent has been carried out.
+void sync(xcb_connection_t* connection)
+{
+    XcbPtr<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// Each test has connections of its own. Its windows are destroyed before the
+// next test searches, so that no test sees another's windows.
 class DisplayTest : public ::testing::Test {
 protected:
     xcb_connection_t* connect()
@@ -33,10 +45,24 @@ protected:
         return connection;
     }
 
+    // A window of another program, in place when this returns.
+    xcb_window_t titledWindow(xcb_connection_t* owner, std::string_view title,
+                              TitleProperties properties = TitleProperties::Both)
+    {
+        const xcb_window_t window = createTitledWindow(owner, title, properties);
+        windows_.push_back({owner, window});
+        sync(owner);
+        return window;
+    }
+
     void TearDown() override
     {
-        for (xcb_connection_t* connection : connections_)
+        for (const auto& [owner, window] : windows_)
+            xcb_destroy_window(owner, window);
+        for (xcb_connection_t* connection : connections_) {
+            sync(connection);
             xcb_disconnect(connection);
+        }
     }
 
     static xcb_window_t rootOf(xcb_connection_t* connection)
@@ -46,6 +72,7 @@ protected:
 
 private:
     std::vector<xcb_connection_t*> connections_;
+    std::vector<std::pair<xcb_connection_t*, xcb_window_t>> windows_;
 };
 
 struct TitleCase {
@@ -56,16 +83,23 @@ struct TitleCase {
     bool found;
 };
 
+// Rows show their names in test listings.
+void PrintTo(const TitleCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+
 class TitleMatchTest : public DisplayTest, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(TitleMatchTest, FindsOnlyTheExactTitle)
 {
     const TitleCase& row = GetParam();
     xcb_connection_t* owner = connect();
-    const xcb_window_t window = createTitledWindow(owner, row.title, row.properties);
+    const xcb_window_t window = titledWindow(owner, row.title, row.properties);
     if (row.mapped)
         xcb_map_window(owner, window);
-    xcb_flush(owner);
+    sync(owner);
 
     const auto found = findWindowByTitle(connect(), kTitle);
     if (row.found) {
@@ -97,24 +131,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DisplayTest, NetWmNameDecidesWhenTheTwoTitlesDiffer)
 {
     xcb_connection_t* owner = connect();
-    const xcb_window_t oldNameMatches = createTitledWindow(owner, "Something else");
+    const xcb_window_t oldNameMatches = titledWindow(owner, "Something else");
     setTitleProperty(owner, oldNameMatches, "WM_NAME", kTitle);
-    xcb_flush(owner);
+    sync(owner);
     EXPECT_FALSE(findWindowByTitle(connect(), kTitle).has_value());
 
-    const xcb_window_t newNameMatches = createTitledWindow(owner, kTitle);
+    const xcb_window_t newNameMatches = titledWindow(owner, kTitle);
     setTitleProperty(owner, newNameMatches, "WM_NAME", "Something else");
-    xcb_flush(owner);
+    sync(owner);
     EXPECT_EQ(findWindowByTitle(connect(), kTitle), newNameMatches);
 }
 
 TEST_F(DisplayTest, ChildWindowIsNoTopLevelWindow)
 {
     xcb_connection_t* owner = connect();
-    const xcb_window_t parent = createTitledWindow(owner, "Container");
-    const xcb_window_t child = createTitledWindow(owner, kTitle);
+    const xcb_window_t parent = titledWindow(owner, "Container");
+    const xcb_window_t child = titledWindow(owner, kTitle);
     xcb_reparent_window(owner, child, parent, 0, 0);
-    xcb_flush(owner);
+    sync(owner);
     EXPECT_FALSE(findWindowByTitle(connect(), kTitle).has_value());
 }
 
@@ -123,10 +157,10 @@ TEST_F(DisplayTest, ChildWindowIsNoTopLevelWindow)
 TEST_F(DisplayTest, FramedClientIsFoundThroughTheClientList)
 {
     xcb_connection_t* manager = connect();
-    const xcb_window_t frame = createTitledWindow(manager, "frame");
-    const xcb_window_t client = createTitledWindow(manager, kTitle);
+    const xcb_window_t frame = titledWindow(manager, "frame");
+    const xcb_window_t client = titledWindow(manager, kTitle);
     xcb_reparent_window(manager, client, frame, 4, 20);
-    xcb_flush(manager);
+    sync(manager);
 
     xcb_connection_t* searcher = connect();
     EXPECT_FALSE(findWindowByTitle(searcher, kTitle).has_value()) << "not listed yet";
@@ -135,34 +169,34 @@ TEST_F(DisplayTest, FramedClientIsFoundThroughTheClientList)
     const xcb_window_t listed[] = {frame, client};
     xcb_change_property(manager, XCB_PROP_MODE_REPLACE, rootOf(manager), clientList, XCB_ATOM_WINDOW,
                         32, 2, listed);
-    xcb_flush(manager);
+    sync(manager);
     EXPECT_EQ(findWindowByTitle(searcher, kTitle), client);
 
     const auto windows = listTopLevelWindows(searcher);
     EXPECT_EQ(std::count(windows.begin(), windows.end(), frame), 1) << "each window once";
 
     xcb_delete_property(manager, rootOf(manager), clientList);
-    xcb_flush(manager);
+    sync(manager);
 }
 
 TEST_F(DisplayTest, FindsTheTitledWindowAmongMany)
 {
     xcb_connection_t* owner = connect();
     for (int i = 0; i < 150; ++i)
-        createTitledWindow(owner, "window " + std::to_string(i));
-    const xcb_window_t titled = createTitledWindow(owner, kTitle);
+        titledWindow(owner, "window " + std::to_string(i));
+    const xcb_window_t titled = titledWindow(owner, kTitle);
     for (int i = 0; i < 150; ++i)
-        createTitledWindow(owner, i % 2 ? "ZORBEX" : " Quillmark  Ver 1.4a");
-    xcb_flush(owner);
+        titledWindow(owner, i % 2 ? "ZORBEX" : " Quillmark  Ver 1.4a");
+    sync(owner);
     EXPECT_EQ(findWindowByTitle(connect(), kTitle), titled);
 }
 
 TEST_F(DisplayTest, HandOverRequestReachesTheWindowsOwner)
 {
     xcb_connection_t* owner = connect();
-    const xcb_window_t titleWindow = createTitledWindow(owner, kTitle);
+    const xcb_window_t titleWindow = titledWindow(owner, kTitle);
     const xcb_atom_t messageType = internAtom(owner, kHandOverMessageName);
-    xcb_flush(owner);
+    sync(owner);
 
     xcb_connection_t* newStart = connect();
     const auto found = findWindowByTitle(newStart, kTitle);

@@ -47,6 +47,7 @@ void X11SingleInstance::claimTitle(std::string_view title, std::function<void()>
 {
     titleWindow_ = std::make_unique<QWindow>();
     titleWindow_->setTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    titleWindow_->setGeometry(0, 0, 1, 1);
     titleWindow_->create();
     const auto window = static_cast<xcb_window_t>(titleWindow_->winId());
 
