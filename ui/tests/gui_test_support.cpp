@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -84,6 +85,60 @@ Selections ReadSelections(const TForm1& form)
                                                    : FrameSize::Size720x480;
     selections.padding = form.CB2->isChecked();
     return selections;
+}
+
+PaddingLockModel::PaddingLockModel(const TForm1& form)
+    : wasCq_(form.RB3->isChecked()), wasPadding_(form.CB2->isChecked())
+{
+}
+
+void PaddingLockModel::Observe(const TForm1& form)
+{
+    const bool cq = form.RB3->isChecked();
+    const bool padding = form.CB2->isChecked();
+    if (cq && !wasCq_) locked_ = false;
+    if (padding != wasPadding_) locked_ = padding;
+    wasCq_ = cq;
+    wasPadding_ = padding;
+}
+
+QString ModeInvariantViolation(const TForm1& form, const PaddingLockModel& padding)
+{
+    const auto exactlyOne = [](std::initializer_list<const QAbstractButton*> group) {
+        int checked = 0;
+        for (const QAbstractButton* b : group) checked += b->isChecked() ? 1 : 0;
+        return checked == 1;
+    };
+    if (!exactlyOne({form.RB3, form.RB4})) return QStringLiteral("mode group without one checked button");
+    if (!exactlyOne({form.RB1, form.RB2})) return QStringLiteral("frame-rate group without one checked button");
+    if (!exactlyOne({form.RB7, form.RB5, form.RB6})) return QStringLiteral("frame-size group without one checked button");
+
+    const std::initializer_list<const QWidget*> cqOnlyButRb7{form.CB2, form.RB1, form.RB2, form.RB5,
+                                                             form.RB6, form.L6,  form.E6,  form.E9};
+    if (form.RB4->isChecked()) {
+        for (const QWidget* w : cqOnlyButRb7)
+            if (w->isEnabled()) return QStringLiteral("a CQ-only control is enabled in CBR mode");
+        if (form.RB7->isEnabled()) return QStringLiteral("RB7 is enabled in CBR mode");
+        if (form.statusText() != QString::fromUtf8("  注意 ： CBR & 2PASS-VBR の平均ビットレート算出用です。"))
+            return QStringLiteral("CBR mode with status ") + form.statusText();
+    } else {
+        for (const QWidget* w : cqOnlyButRb7)
+            if (!w->isEnabled()) return QStringLiteral("a CQ-only control is disabled in CQ mode");
+        if (form.RB7->isEnabled() == padding.locked())
+            return QStringLiteral("RB7 enabled=%1 while the padding lock is %2")
+                .arg(form.RB7->isEnabled())
+                .arg(padding.locked());
+        const char* note = form.RB7->isChecked()   ? "  注意 ： この解像度での作成は 2PASS-VBR を推薦します。"
+                           : form.RB5->isChecked() ? "  注意 ： TMPGEnc \" 固定品質CQ \" 専用の算出ソフトです。"
+                                                   : "注意 ： この解像度での追試は行っていませんので注意して下さい。";
+        if (form.statusText() != QString::fromUtf8(note))
+            return QStringLiteral("CQ mode with status ") + form.statusText();
+    }
+    const QString e10 = form.RB7->isChecked() ? QStringLiteral("20") : QStringLiteral("0");
+    if (form.E10->text() != e10) return QStringLiteral("E10 shows ") + form.E10->text();
+    if (form.E3->text() != QStringLiteral("100")) return QStringLiteral("E3 changed");
+    if (form.L2->isEnabled() || form.L3->isEnabled()) return QStringLiteral("L2 or L3 enabled");
+    return {};
 }
 
 QColor ExpectedColor(DisplayColor color)

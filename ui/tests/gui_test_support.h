@@ -52,6 +52,24 @@ void ClickOn(QWidget* widget);
 FieldTexts ReadTexts(const TForm1& form);
 Selections ReadSelections(const TForm1& form);
 
+// Follows padding and mode changes to know whether RB7 must be disabled in
+// CQ mode: checking padding locks it, unchecking padding or choosing CQ frees it.
+class PaddingLockModel {
+public:
+    explicit PaddingLockModel(const TForm1& form);
+    void Observe(const TForm1& form); // after each single user action
+    bool locked() const { return locked_; }
+
+private:
+    bool locked_ = false;
+    bool wasCq_ = true;
+    bool wasPadding_ = false;
+};
+
+// The rules that hold after every handler; empty when they all hold,
+// otherwise a description of the first that does not.
+QString ModeInvariantViolation(const TForm1& form, const PaddingLockModel& padding);
+
 QColor ExpectedColor(DisplayColor color);
 QColor TextColor(const QWidget* field);
 QString FocusName(const TForm1& form);
