@@ -1,5 +1,7 @@
 #include "cli/batch_line.h"
 
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/selection_names.h"
@@ -10,92 +12,181 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string Key(const char* name) { return std::string("\"") + name + "\""; }
+// The members of a request, in the order in which problems are reported.
+enum Slot { E1, ComB1, E4, E5, E6, E9, Mode, FrameRateSlot, FrameSizeSlot, Padding, SlotCount, Other = SlotCount };
 
-// The member `name` if it is a string; else the problem.
-std::optional<std::string> ReadString(const Json& object, const char* name, const std::string*& value)
-{
-    const auto it = object.find(name);
-    if (it == object.end())
-        return "missing key " + Key(name);
-    value = it->get_ptr<const std::string*>();
-    if (value == nullptr)
-        return Key(name) + " must be a string";
-    return std::nullopt;
-}
+constexpr std::array<const char*, SlotCount> kSlotNames = {"E1", "ComB1", "E4", "E5", "E6", "E9",
+                                                           "mode", "frameRate", "frameSize", "padding"};
 
-template <class T, class FromName>
-std::optional<std::string> ReadChoice(const Json& object, const char* name, FromName fromName, const char* choices,
-                                      T& value)
-{
-    const std::string* text = nullptr;
-    if (auto problem = ReadString(object, name, text))
-        return problem;
-    const auto choice = fromName(*text);
-    if (!choice)
-        return Key(name) + " must be " + choices;
-    value = *choice;
-    return std::nullopt;
-}
+enum class SlotState { Missing, Set, WrongType, BadChoice };
 
-// nlohmann's messages start with "[json.exception.parse_error.101] ".
-std::string WithoutExceptionTag(const char* what)
-{
-    std::string_view text(what);
-    if (!text.empty() && text.front() == '[') {
-        const std::size_t close = text.find("] ");
-        if (close != std::string_view::npos)
-            text.remove_prefix(close + 2);
+// Reads the request straight from the parser's events rather than building a
+// document first: the batch mode answers a million lines in a few seconds, and
+// the document's allocations were most of the cost of a line.
+class RequestReader final : public nlohmann::json_sax<Json> {
+public:
+    explicit RequestReader(WindowInputs& inputs) : inputs_(inputs) {}
+
+    std::optional<std::string> Problem() const
+    {
+        if (syntaxError_)
+            return "not valid JSON: " + *syntaxError_;
+        if (!isObject_)
+            return std::string("not a JSON object");
+        for (std::size_t slot = 0; slot < SlotCount; ++slot) {
+            const std::string key = std::string("\"") + kSlotNames[slot] + "\"";
+            switch (states_[slot]) {
+            case SlotState::Set: break;
+            case SlotState::Missing: return "missing key " + key;
+            case SlotState::WrongType: return key + " must be " + (slot == Padding ? "true or false" : "a string");
+            case SlotState::BadChoice: return key + " must be " + Choices(static_cast<Slot>(slot));
+            }
+        }
+        return std::nullopt;
     }
-    return std::string(text);
-}
+
+    bool null() override { return Value(); }
+    bool boolean(bool value) override
+    {
+        if (depth_ == 1 && current_ == Padding) {
+            inputs_.selections.padding = value;
+            states_[Padding] = SlotState::Set;
+            return true;
+        }
+        return Value();
+    }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t& value) override
+    {
+        if (depth_ == 1 && current_ != Other) {
+            ReadString(value);
+            return true;
+        }
+        return Value();
+    }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override
+    {
+        if (depth_ == 0)
+            isObject_ = true;
+        else
+            Value();
+        ++depth_;
+        return true;
+    }
+    bool key(string_t& name) override
+    {
+        if (depth_ == 1)
+            current_ = SlotOf(name);
+        return true;
+    }
+    bool end_object() override
+    {
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        Value();
+        ++depth_;
+        return true;
+    }
+    bool end_array() override
+    {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override
+    {
+        syntaxError_ = WithoutExceptionTag(error.what());
+        return false;
+    }
+
+private:
+    static Slot SlotOf(const std::string& name)
+    {
+        for (std::size_t slot = 0; slot < SlotCount; ++slot)
+            if (name == kSlotNames[slot])
+                return static_cast<Slot>(slot);
+        return Other;
+    }
+
+    static std::string Choices(Slot slot)
+    {
+        switch (slot) {
+        case Mode: return "\"CQ\" or \"CBR\"";
+        case FrameRateSlot: return "\"29.97\" or \"23.976\"";
+        case FrameSizeSlot: return "\"352x240\", \"352x480\" or \"720x480\"";
+        default: return "";
+        }
+    }
+
+    // nlohmann's messages start with "[json.exception.parse_error.101] ".
+    static std::string WithoutExceptionTag(std::string_view text)
+    {
+        if (!text.empty() && text.front() == '[') {
+            const std::size_t close = text.find("] ");
+            if (close != std::string_view::npos)
+                text.remove_prefix(close + 2);
+        }
+        return std::string(text);
+    }
+
+    // A value other than the expected kind: at the top it means the line is
+    // no object; for a request member it is the wrong type.
+    bool Value()
+    {
+        if (depth_ == 1 && current_ != Other)
+            states_[current_] = SlotState::WrongType;
+        return true;
+    }
+
+    void ReadString(const std::string& value)
+    {
+        FieldTexts& texts = inputs_.texts;
+        Selections& selections = inputs_.selections;
+        bool chosen = true;
+        switch (current_) {
+        case E1: texts.maxBitRate = value; break; // copies into the reused buffers
+        case ComB1: texts.audioBitRate = value; break;
+        case E4: texts.minutes = value; break;
+        case E5: texts.seconds = value; break;
+        case E6: texts.clipLines = value; break;
+        case E9: texts.errorPercent = value; break;
+        case Mode: chosen = Choose(ModeFromName(value), selections.mode); break;
+        case FrameRateSlot: chosen = Choose(FrameRateFromName(value), selections.frameRate); break;
+        case FrameSizeSlot: chosen = Choose(FrameSizeFromName(value), selections.frameSize); break;
+        case Padding: states_[Padding] = SlotState::WrongType; return;
+        default: return;
+        }
+        states_[current_] = chosen ? SlotState::Set : SlotState::BadChoice;
+    }
+
+    template <class T>
+    static bool Choose(std::optional<T> choice, T& value)
+    {
+        if (choice)
+            value = *choice;
+        return choice.has_value();
+    }
+
+    WindowInputs& inputs_;
+    std::array<SlotState, SlotCount> states_{};
+    Slot current_ = Other;
+    int depth_ = 0;
+    bool isObject_ = false;
+    std::optional<std::string> syntaxError_;
+};
 
 } // namespace
 
 std::optional<std::string> ReadBatchLine(std::string_view line, WindowInputs& inputs)
 {
-    Json object;
-    try {
-        object = Json::parse(line);
-    } catch (const Json::exception& error) {
-        return "not valid JSON: " + WithoutExceptionTag(error.what());
-    }
-    if (!object.is_object())
-        return std::string("not a JSON object");
-
-    struct Field {
-        const char* name;
-        std::string* text;
-    };
-    const Field fields[] = {
-        {"E1", &inputs.texts.maxBitRate}, {"ComB1", &inputs.texts.audioBitRate},
-        {"E4", &inputs.texts.minutes},    {"E5", &inputs.texts.seconds},
-        {"E6", &inputs.texts.clipLines},  {"E9", &inputs.texts.errorPercent},
-    };
-    for (const Field& field : fields) {
-        const std::string* value = nullptr;
-        if (auto problem = ReadString(object, field.name, value))
-            return problem;
-        *field.text = *value;
-    }
-
-    Selections& selections = inputs.selections;
-    if (auto problem = ReadChoice(object, "mode", ModeFromName, "\"CQ\" or \"CBR\"", selections.mode))
-        return problem;
-    if (auto problem =
-            ReadChoice(object, "frameRate", FrameRateFromName, "\"29.97\" or \"23.976\"", selections.frameRate))
-        return problem;
-    if (auto problem = ReadChoice(object, "frameSize", FrameSizeFromName,
-                                  "\"352x240\", \"352x480\" or \"720x480\"", selections.frameSize))
-        return problem;
-
-    const auto padding = object.find("padding");
-    if (padding == object.end())
-        return "missing key " + Key("padding");
-    if (!padding->is_boolean())
-        return Key("padding") + " must be true or false";
-    selections.padding = padding->get<bool>();
-    return std::nullopt;
+    RequestReader reader(inputs);
+    Json::sax_parse(line.begin(), line.end(), &reader);
+    return reader.Problem();
 }
 
 } // namespace zorbex::cli
