@@ -59,6 +59,9 @@ if ! poll 10 display_ready; then
 fi
 export DISPLAY=":$display_number"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# A runtime folder of this display's own, as a desktop session would have.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 if $window_manager; then
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
