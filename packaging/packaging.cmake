@@ -18,8 +18,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "video")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# The summary above is the first line; this is the text below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Exact MPEG-2 and DVD VOB size calculator\nEstimates the sizes of an MPEG-2 program stream and of the DVD VOB made from it, from the encoder's bit rates, running time, frame rate, frame size and mode. Includes the window program and zorbex-estimate for the command line.")
+    "Estimates the sizes of an MPEG-2 program stream and of the DVD VOB made\nfrom it, from the encoder's bit rates, running time, frame rate, frame\nsize and mode. Includes the window program, zorbex, and zorbex-estimate\nfor the command line.")
 # The libraries come from dpkg-shlibdeps; the toolkit's X11 platform plugin
 # is loaded at run time, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
