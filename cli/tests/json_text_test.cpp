@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/json_text.h"
+
+namespace zorbex::cli {
+namespace {
+
+struct EscapeCase {
+    const char* name;
+    std::string text;
+    std::string json;
+};
+
+class JsonStringTest : public testing::TestWithParam<EscapeCase> {};
+
+TEST_P(JsonStringTest, WritesValidJson)
+{
+    const EscapeCase& c = GetParam();
+    std::string out;
+    AppendJsonString(out, c.text);
+    EXPECT_EQ(out, c.json);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, JsonStringTest,
+    testing::Values(EscapeCase{"Empty", "", R"("")"}, EscapeCase{"Digits", "4312.67", R"("4312.67")"},
+                    EscapeCase{"QuoteAndBackslash", R"(a"b\c)", R"("a\"b\\c")"},
+                    EscapeCase{"ShortEscapes", "\n\r\t\b\f", R"("\n\r\t\b\f")"},
+                    EscapeCase{"OtherControls", "\x01\x1f\x7f"s, "\"\\u0001\\u001f\x7f\""},
+                    EscapeCase{"NulByte", "1\0" "2"s, R"("1\u00002")"},
+                    EscapeCase{"Japanese", "'1a' は整数ではありません.", "\"'1a' は整数ではありません.\""},
+                    EscapeCase{"FullWidthDigits", "３４００", "\"３４００\""},
+                    EscapeCase{"FourByteCharacter", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+                    EscapeCase{"LoneContinuationByte", "a\x80z", R"("a\ufffdz")"},
+                    EscapeCase{"TruncatedCharacter", "\xE3\x81", R"("\ufffd\ufffd")"},
+                    EscapeCase{"OverlongSlash", "\xC0\xAF", R"("\ufffd\ufffd")"},
+                    EscapeCase{"Surrogate", "\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},
+                    EscapeCase{"AboveUnicode", "\xF4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},
+                    EscapeCase{"ShiftJisBytes", "\x82\xA0", R"("\ufffd\ufffd")"}),
+    [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+
+// Whatever bytes a field holds, the line stays valid JSON, and text that was
+// valid UTF-8 comes back byte for byte.
+TEST(JsonStringRoundTrip, RandomBytesAlwaysParse)
+{
+    // Pieces that are valid alone, and pieces that break UTF-8, in any order.
+    const std::vector<std::string> pieces = {"a", "7", " ", "\"", "\\", std::string(1, '\0'), "\x01", "\x1f",
+                                             "\x7f", "は", "３", "\xF0\x9F\x98\x80", "\x80", "\xE3\x81",
+                                             "\xC0", "\xFF", "\xED\xA0\x80"};
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<int> length(0, 12);
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    int validTexts = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (int n = length(random); n > 0; --n)
+            text += pieces[pick(random)];
+        std::string out;
+        AppendJsonString(out, text);
+        nlohmann::json parsed;
+        ASSERT_NO_THROW(parsed = nlohmann::json::parse(out)) << out;
+        ASSERT_TRUE(parsed.is_string());
+        // Re-serialising with the library must accept it, which fails on invalid UTF-8.
+        ASSERT_NO_THROW((void)parsed.dump());
+        bool validUtf8 = true;
+        try {
+            (void)nlohmann::json(text).dump();
+        } catch (const nlohmann::json::type_error&) {
+            validUtf8 = false;
+        }
+        if (validUtf8) {
+            ++validTexts;
+            EXPECT_EQ(parsed.get<std::string>(), text);
+        }
+    }
+    // Both kinds must have been met for the test to mean anything.
+    EXPECT_GT(validTexts, 1000);
+    EXPECT_LT(validTexts, 19000);
+}
+
+} // namespace
+} // namespace zorbex::cli
