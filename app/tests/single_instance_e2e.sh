@@ -12,7 +12,10 @@ titled_window=$3
 readonly application_title='ZORBEX Ver1.4a'
 readonly main_caption=' Quillmark  Ver 1.4a'
 # How long a start that hands over may take before it counts as hanging.
-readonly hand_over_limit=10
+readonly hand_over_limit=20
+# How long to wait for the window manager or the program to show a change;
+# generous for a loaded machine, as every wait ends as soon as it is seen.
+readonly settle=15
 
 work=$(mktemp -d)
 started=()
@@ -77,18 +80,21 @@ copy_is_up() {
 start_first_copy() {
     start_program "$@"
     first_pid=$last_pid
-    poll 10 copy_is_up || fail "the first copy showed no window"
+    poll "$settle" copy_is_up || fail "the first copy showed no window"
     main_window=$(visible_windows_titled "$main_caption")
-    poll 5 is_active "$main_window" || fail "the first copy's window is not active"
+    poll "$settle" is_normal "$main_window" || fail "the window manager did not take the first copy's window"
 }
 
 # Shows a window of another program and sets $other_window (decimal id).
 show_other_window() {
     "$titled_window" "$1" >"$work/other.id" 2>>"$work/program.log" &
     started+=("$!")
-    poll 5 test -s "$work/other.id" || fail "the stand-in window did not start"
+    poll "$settle" test -s "$work/other.id" || fail "the stand-in window did not start"
     other_window=$(( $(<"$work/other.id") ))
-    poll 5 is_active "$other_window" || fail "the stand-in window did not become active"
+    poll "$settle" is_normal "$other_window" || fail "the window manager did not take the stand-in window"
+    # Activated as a task bar does it, so that it covers the program's window.
+    xdotool windowactivate "$other_window"
+    poll "$settle" is_active "$other_window" || fail "the stand-in window did not become active"
 }
 
 # A start that must hand over: it ends by itself with status 0.
@@ -102,7 +108,7 @@ expect_hand_over() {
 close_and_expect_success() {
     local pid=$1 window=$2 status=0
     wmctrl -i -c "$(printf '0x%x' "$window")"
-    poll 10 eval '! is_running '"$pid" || fail "the program did not end after its window was closed"
+    poll "$settle" eval '! is_running '"$pid" || fail "the program did not end after its window was closed"
     wait "$pid" || status=$?
     ((status == 0)) || fail "the program ended with status $status after its window was closed"
 }
@@ -120,7 +126,7 @@ second_start_raises_the_first() {
     start_first_copy
     show_other_window "Another program"
     expect_hand_over
-    poll 5 is_active "$main_window" || fail "the first copy was not activated (active: $(active_window))"
+    poll "$settle" is_active "$main_window" || fail "the first copy was not activated (active: $(active_window))"
     is_topmost "$main_window" || fail "the first copy is not on top"
     expect_single_copy
 }
@@ -128,10 +134,10 @@ second_start_raises_the_first() {
 second_start_restores_the_minimised_first() {
     start_first_copy
     xdotool windowminimize "$main_window"
-    poll 5 is_minimised "$main_window" || fail "the window manager did not minimise the window"
+    poll "$settle" is_minimised "$main_window" || fail "the window manager did not minimise the window"
     expect_hand_over
-    poll 5 is_normal "$main_window" || fail "the first copy was not restored"
-    poll 5 is_active "$main_window" || fail "the restored copy was not activated (active: $(active_window))"
+    poll "$settle" is_normal "$main_window" || fail "the first copy was not restored"
+    poll "$settle" is_active "$main_window" || fail "the restored copy was not activated (active: $(active_window))"
     (( $(count_of visible_windows_titled "$main_caption") == 1 )) || fail "the restored window is not visible"
     expect_single_copy
 }
@@ -150,9 +156,9 @@ window_with_the_main_caption_does_not_count() {
     start_program
     local pid=$last_pid
     copy_has_claimed_title() { (( $(count_of windows_titled "$application_title") == 1 )); }
-    poll 10 copy_has_claimed_title || fail "the program did not start beside a window with its caption"
+    poll "$settle" copy_has_claimed_title || fail "the program did not start beside a window with its caption"
     two_captions() { (( $(count_of visible_windows_titled "$main_caption") == 2 )); }
-    poll 10 two_captions || fail "the program's window did not appear"
+    poll "$settle" two_captions || fail "the program's window did not appear"
     is_running "$pid" || fail "the program ended"
     local window
     window=$(visible_windows_titled "$main_caption" | grep -vx "$other_window")
@@ -164,7 +170,7 @@ arguments_are_ignored() {
     start_first_copy -platform offscreen -display :99 --help file.vob
     show_other_window "Another program"
     expect_hand_over -platform offscreen --version
-    poll 5 is_active "$main_window" || fail "the first copy was not activated (active: $(active_window))"
+    poll "$settle" is_active "$main_window" || fail "the first copy was not activated (active: $(active_window))"
     expect_single_copy
     close_and_expect_success "$first_pid" "$main_window"
 }

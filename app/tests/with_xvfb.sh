@@ -66,7 +66,9 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 if $window_manager; then
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    # openbox announces itself early and lists clients (an empty list at
+    # first) only once it has taken over the screen and manages windows.
+    wm_ready() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id'; }
     if ! poll 10 wm_ready; then
         echo "openbox did not start:" >&2
         cat "$work/openbox.log" >&2
