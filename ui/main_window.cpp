@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -54,6 +55,11 @@ QFont JapaneseFont(int pixelHeight, bool bold)
                       QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
+    // The fallback's Latin letters and digits run about a sixth wider than
+    // those of MS PGothic, for which the pixel widths of the layout were made.
+    const QString face = QFontInfo(font).family();
+    if (face != QStringLiteral("ＭＳ Ｐゴシック") && face != QStringLiteral("MS PGothic"))
+        font.setStretch(85);
     return font;
 }
 
@@ -89,7 +95,6 @@ std::optional<Direction> ArrowDirection(int key)
 struct TForm1::Private : FocusTargets {
     std::array<QWidget*, kPlaceCount> places{};
     bool shownBefore = false;
-    bool centreWhenFrameKnown = false;
 
     QWidget* WidgetAt(Place place) const { return places[static_cast<std::size_t>(place)]; }
 
@@ -155,7 +160,9 @@ TForm1::TForm1(QWidget* parent)
     };
     auto radio = [](QGroupBox* container, int left, int width, const char* caption, const char* hint) {
         auto* r = new QRadioButton(Text(caption), container);
-        r->setGeometry(left, 16, width, 17);
+        // Never narrower than stated; wide enough for the toolkit's check mark
+        // and the whole caption (there is room before the next button).
+        r->setGeometry(left, 16, std::max(width, r->sizeHint().width()), 17);
         if (hint) r->setToolTip(Text(hint));
         return r;
     };
@@ -221,7 +228,7 @@ TForm1::TForm1(QWidget* parent)
     RB7 = radio(GB4, 8, 65, "352x240", hints::RB7);
     E10 = field(P1, 284, 100, 26, 0, true, "0", hints::E10);
     CB2 = new QCheckBox(QStringLiteral("Padding Set"), P1);
-    CB2->setGeometry(238, 23, 83, 17);
+    CB2->setGeometry(238, 23, std::max(83, CB2->sizeHint().width()), 17);
     CB2->setToolTip(Text(hints::CB2));
 
     SetTextColor(E2, kColorGray);
@@ -319,30 +326,30 @@ bool TForm1::focusNextPrevChild(bool next)
     return true;
 }
 
-bool TForm1::event(QEvent* event)
+void TForm1::CentreOnDesktop()
 {
-    // Centre once the window manager has put its frame around the window.
-    if (d_->centreWhenFrameKnown && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        frameGeometry().size() != size()) {
-        d_->centreWhenFrameKnown = false;
-        QTimer::singleShot(0, this, [this] {
-            const QRect desktop = screen()->virtualGeometry();
-            const QSize frame = frameGeometry().size();
-            move(std::max(0, desktop.left() + (desktop.width() - frame.width()) / 2),
-                 std::max(0, desktop.top() + (desktop.height() - frame.height()) / 2));
-        });
-    }
-    return QWidget::event(event);
+    // move() places the frame once the window manager has told its size.
+    const QRect desktop = screen()->virtualGeometry();
+    const QSize frame = frameGeometry().size();
+    move(std::max(0, desktop.left() + (desktop.width() - frame.width()) / 2),
+         std::max(0, desktop.top() + (desktop.height() - frame.height()) / 2));
 }
 
 void TForm1::showEvent(QShowEvent* event)
 {
     if (!d_->shownBefore) {
         d_->shownBefore = true;
-        const QRect desktop = screen()->virtualGeometry();
-        move(std::max(0, desktop.left() + (desktop.width() - width()) / 2),
-             std::max(0, desktop.top() + (desktop.height() - height()) / 2));
-        d_->centreWhenFrameKnown = true;
+        CentreOnDesktop();
+        // The frame arrives from the window manager a little later; centre
+        // again once it is known, or give up after a second without one.
+        auto* waitForFrame = new QTimer(this);
+        waitForFrame->setInterval(50);
+        connect(waitForFrame, &QTimer::timeout, this, [this, waitForFrame, ticks = 0]() mutable {
+            const bool framed = frameGeometry().size() != size();
+            if (framed) CentreOnDesktop();
+            if (framed || ++ticks == 20) waitForFrame->deleteLater();
+        });
+        waitForFrame->start();
         // The first activation focuses the first tab stop that can take it.
         if (!focusWidget()) {
             if (auto first = AdvanceFocus(*d_, std::nullopt, Direction::Forward))

@@ -75,10 +75,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    void CentreOnDesktop();
+
     struct Private;
     std::unique_ptr<Private> d_;
 };

@@ -144,7 +144,6 @@ private slots:
             {"RB1", "GB1", {8, 16, 57, 17}},     {"RB2", "GB1", {80, 16, 65, 17}},
             {"RB3", "GB3", {8, 16, 65, 17}},     {"RB4", "GB3", {80, 16, 57, 17}},
             {"CB2", "P1", {238, 23, 83, 17}},
-            // Labels are sized to their text, so only their width may grow.
             {"L1", "P1", {170, 63, 66, 12}},     {"L2", "P1", {170, 86, 63, 12}},
             {"L3", "P1", {170, 109, 58, 12}},    {"L4", "P1", {170, 135, 74, 12}},
             {"L5", "P1", {170, 158, 76, 12}},    {"L6", "P1", {170, 182, 74, 12}},
@@ -166,7 +165,8 @@ private slots:
         QCOMPARE(widget->parentWidget(), expectedParent);
         QCOMPARE(widget->pos(), rect.topLeft());
         QCOMPARE(widget->height(), rect.height());
-        if (qobject_cast<QLabel*>(widget))
+        // Labels, radio buttons and the check box may grow to show their caption whole.
+        if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget))
             QVERIFY(widget->width() >= rect.width());
         else
             QCOMPARE(widget->width(), rect.width());
