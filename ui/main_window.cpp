@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include "estimator/recalculation.h"
@@ -89,6 +90,19 @@ std::optional<Direction> ArrowDirection(int key)
     default: return std::nullopt;
     }
 }
+
+// The opened audio list shows rows of a fixed height.
+class FixedRowHeightDelegate : public QStyledItemDelegate {
+public:
+    FixedRowHeightDelegate(int rowHeight, QObject* parent) : QStyledItemDelegate(parent), rowHeight_(rowHeight) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight_};
+    }
+
+private:
+    int rowHeight_;
+};
 
 } // namespace
 
@@ -189,6 +203,7 @@ TForm1::TForm1(QWidget* parent)
     ComB1->setCompleter(nullptr);
     ComB1->setInsertPolicy(QComboBox::NoInsert);
     ComB1->setMaxVisibleItems(8);
+    ComB1->setItemDelegate(new FixedRowHeightDelegate(16, ComB1));
     ComB1->setFont(fieldFont);
     ComB1->setGeometry(248, 123, 62, 24);
     ComB1->addItems({"32", "48", "56", "64", "80", "96", "112", "128", "160", "192", "224", "256",

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolTip>
 
 #include "gui_test_support.h"
@@ -215,6 +216,42 @@ private slots:
         QCOMPARE(combo->completer(), nullptr);
         QCOMPARE(combo->maxVisibleItems(), 8);
         QCOMPARE(combo->insertPolicy(), QComboBox::NoInsert);
+        QCOMPARE(combo->view()->sizeHintForRow(0), 16);
+        combo->showPopup();
+        QVERIFY(QTest::qWaitFor([combo] { return combo->view()->isVisible(); }));
+        QCOMPARE(combo->view()->viewport()->height() / 16, 8); // eight rows at a time
+        combo->hidePopup();
+    }
+
+    // With the fallback face the captions and the initial texts still show whole.
+    void textsFitTheirControls()
+    {
+        for (QWidget* w : form_->findChildren<QWidget*>()) {
+            if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))
+                QVERIFY2(w->sizeHint().width() <= w->width(), qPrintable(w->property("text").toString()));
+        }
+        for (FieldEdit* field : form_->findChildren<FieldEdit*>()) {
+            const int room = field->width() - 2 * field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+            QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) <= room, qPrintable(field->text()));
+        }
+    }
+
+    // Sibling controls never cover each other and stay inside their container.
+    void controlsDoNotOverlap()
+    {
+        for (QWidget* container : {static_cast<QWidget*>(form_->P1), static_cast<QWidget*>(form_->GB1),
+                                   static_cast<QWidget*>(form_->GB2), static_cast<QWidget*>(form_->GB3),
+                                   static_cast<QWidget*>(form_->GB4)}) {
+            const QList<QWidget*> children = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (QWidget* a : children) {
+                if (a->isWindow() || !a->isVisibleTo(form_.get())) continue;
+                QVERIFY2(container->rect().contains(a->geometry()), qPrintable(a->property("text").toString()));
+                for (QWidget* b : children)
+                    if (a < b && !b->isWindow() && b->isVisibleTo(form_.get()))
+                        QVERIFY2(!a->geometry().intersects(b->geometry()),
+                                 qPrintable(a->property("text").toString() + " / " + b->property("text").toString()));
+            }
+        }
     }
 
     void typedLength_data()
