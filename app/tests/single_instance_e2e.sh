@@ -119,6 +119,10 @@ expect_single_copy() {
     titles=$(count_of windows_titled "$application_title")
     ((mains == 1)) || fail "$mains windows captioned '$main_caption', expected one"
     ((titles == 1)) || fail "$titles windows titled '$application_title', expected one"
+    # The title's window is never seen: unmapped, so no window manager lists it.
+    local title_window
+    title_window=$(windows_titled "$application_title")
+    xwininfo -id "$title_window" | grep -q 'Map State: IsUnMapped' || fail "the title's window is mapped"
     is_running "$first_pid" || fail "the first copy ended"
 }
 
