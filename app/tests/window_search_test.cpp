@@ -201,12 +201,25 @@ TEST_F(DisplayTest, HandOverRequestReachesTheWindowsOwner)
     xcb_connection_t* newStart = connect();
     const auto found = findWindowByTitle(newStart, kTitle);
     ASSERT_TRUE(found.has_value());
-    sendHandOverRequest(newStart, *found, internAtom(newStart, kHandOverMessageName));
+    EXPECT_TRUE(sendHandOverRequest(newStart, *found, internAtom(newStart, kHandOverMessageName)));
 
     XcbPtr<xcb_generic_event_t> event(xcb_wait_for_event(owner));
     ASSERT_NE(event, nullptr);
     EXPECT_TRUE(isHandOverRequest(*event, titleWindow, messageType));
     EXPECT_FALSE(isHandOverRequest(*event, titleWindow + 1, messageType));
+}
+
+TEST_F(DisplayTest, HandOverRequestToAWindowThatIsGoneFails)
+{
+    xcb_connection_t* owner = connect();
+    const xcb_window_t closedCopy = titledWindow(owner, kTitle);
+    xcb_destroy_window(owner, closedCopy);
+    sync(owner);
+
+    xcb_connection_t* newStart = connect();
+    EXPECT_FALSE(sendHandOverRequest(newStart, closedCopy, internAtom(newStart, kHandOverMessageName)));
+    // The error was taken with the request; none is left for the event loop.
+    EXPECT_EQ(XcbPtr<xcb_generic_event_t>(xcb_poll_for_event(newStart)), nullptr);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/x11/xcb_reply.h"
+
 namespace zorbex::x11 {
 namespace {
 
@@ -10,7 +12,7 @@ constexpr uint8_t kSentEventFlag = 0x80;
 
 } // namespace
 
-void sendHandOverRequest(xcb_connection_t* connection, xcb_window_t target, xcb_atom_t messageType)
+bool sendHandOverRequest(xcb_connection_t* connection, xcb_window_t target, xcb_atom_t messageType)
 {
     // xcb_send_event copies exactly 32 bytes from the pointer it is given.
     xcb_client_message_event_t message;
@@ -19,9 +21,10 @@ void sendHandOverRequest(xcb_connection_t* connection, xcb_window_t target, xcb_
     message.format = 32;
     message.window = target;
     message.type = messageType;
-    xcb_send_event(connection, 0, target, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    const auto cookie = xcb_send_event_checked(connection, 0, target, XCB_EVENT_MASK_NO_EVENT,
+                                               reinterpret_cast<const char*>(&message));
+    XcbPtr<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
+    return error == nullptr;
 }
 
 bool isHandOverRequest(const xcb_generic_event_t& event, xcb_window_t titleWindow,

@@ -14,6 +14,10 @@
 namespace zorbex::x11 {
 namespace {
 
+// How often a start looks again when the window it found was gone before
+// the request reached it.
+constexpr int kSearchAttempts = 3;
+
 void setTextProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                      xcb_atom_t type, std::string_view text)
 {
@@ -34,13 +38,19 @@ X11SingleInstance::~X11SingleInstance()
 
 bool X11SingleInstance::handOverToRunningCopy(std::string_view title)
 {
-    const auto found = findWindowByTitle(connection_, title);
-    if (!found)
-        return false;
-    // A window of another program with this title ignores the request; the
-    // start still ends, as the title alone decides.
-    sendHandOverRequest(connection_, *found, internAtom(connection_, kHandOverMessageName));
-    return true;
+    const xcb_atom_t messageType = internAtom(connection_, kHandOverMessageName);
+    // A copy that ends between the search and the request is no running copy:
+    // then this start looks again and, finding none, runs itself.
+    for (int attempt = 0; attempt < kSearchAttempts; ++attempt) {
+        const auto found = findWindowByTitle(connection_, title);
+        if (!found)
+            return false;
+        // A window of another program with this title ignores the request; the
+        // start still ends, as the title alone decides.
+        if (sendHandOverRequest(connection_, *found, messageType))
+            return true;
+    }
+    return false;
 }
 
 void X11SingleInstance::claimTitle(std::string_view title, std::function<void()> bringForward)
