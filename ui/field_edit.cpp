@@ -1,5 +1,7 @@
 #include "ui/field_edit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace zorbex {
@@ -25,6 +27,13 @@ FieldEdit::FieldEdit(QWidget* parent, int typedLengthLimit, bool readOnly)
 
 void FieldEdit::keyPressEvent(QKeyEvent* event)
 {
+    // A paste from the keyboard keeps as much of the clipboard as fits.
+    if (typedLengthLimit_ > 0 && !isReadOnly() && event->matches(QKeySequence::Paste)) {
+        const qsizetype room = typedLengthLimit_ - (text().size() - selectedText().size());
+        if (room > 0) insert(QGuiApplication::clipboard()->text().left(room));
+        event->accept();
+        return;
+    }
     // The validator cannot refuse growth of a text that the program already
     // made longer than the limit; a typed character must not extend it either.
     const bool typesCharacter = !event->text().isEmpty() && event->text().front().isPrint() &&

@@ -199,7 +199,7 @@ TForm1::TForm1(QWidget* parent)
     E5 = field(P1, 284, 150, 26, 2, false, "00", hints::E5);
 
     ComB1 = new QComboBox(P1);
-    ComB1->setEditable(true);
+    ComB1->setLineEdit(new FieldEdit(ComB1, 4, false));
     ComB1->setCompleter(nullptr);
     ComB1->setInsertPolicy(QComboBox::NoInsert);
     ComB1->setMaxVisibleItems(8);
@@ -209,7 +209,6 @@ TForm1::TForm1(QWidget* parent)
     ComB1->addItems({"32", "48", "56", "64", "80", "96", "112", "128", "160", "192", "224", "256",
                      "320", "384", "448", "512", "640", "768", "1536"});
     ComB1->setCurrentIndex(10);
-    ComB1->setValidator(new TypedLengthLimit(4, ComB1));
     ComB1->setToolTip(Text(hints::ComB1));
 
     E2 = field(P1, 248, 77, 44, 4, true, "2800", hints::E2);

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -280,6 +281,28 @@ private slots:
         TypeText(typed);
         const QString text = name == "ComB1" ? form_->ComB1->currentText() : static_cast<FieldEdit*>(field)->text();
         QCOMPARE(text, expected);
+    }
+
+    void pasteKeepsWhatFits_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("E1 over its whole text") << "E1" << "1234";
+        QTest::newRow("ComB1 over its whole text") << "ComB1" << "1234";
+        QTest::newRow("E5 over its whole text") << "E5" << "12";
+    }
+
+    void pasteKeepsWhatFits()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QApplication::clipboard()->setText(QStringLiteral("123456"));
+        QWidget* field = Named(name.toLatin1().constData());
+        field->setFocus(Qt::TabFocusReason); // selects the whole text
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        const QString text = name == "ComB1" ? form_->ComB1->currentText() : static_cast<FieldEdit*>(field)->text();
+        QCOMPARE(text, expected);
+        QCOMPARE(form_->ComB1->count(), 19);
     }
 
     // A size text or a write-back is never cut by the typed limit.
