@@ -9,6 +9,7 @@
 #include "cli/fit_search.h"
 #include "cli/json_text.h"
 #include "cli/plan_file.h"
+#include "cli/plan_report.h"
 #include "cli/readable_report.h"
 #include "estimator/errors.h"
 

@@ -1,7 +1,6 @@
 #include "cli/readable_report.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "cli/selection_names.h"
 #include "estimator/conversions.h"
@@ -72,23 +71,6 @@ std::string SizesBlock(EncodingMode mode, const EstimateResult& result)
     return block;
 }
 
-std::string PaddedLeft(const std::string& text, std::size_t width)
-{
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string PaddedRight(const std::string& text, std::size_t width)
-{
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-std::string RunningTimeText(const EstimateRequest& request)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d:%02d", request.minutes, request.seconds);
-    return buffer;
-}
-
 } // namespace
 
 std::string HundredthsText(std::int64_t hundredths)
@@ -117,77 +99,6 @@ std::string NoFitReport(FitLimit limit, const Selections& selections, const Reca
         report += Row("Settings", SettingsLine(selections)) + SizesBlock(selections.mode, *atLowest.result);
     else if (atLowest.error)
         report += "At 1 kbit/s the estimate fails: " + ErrorBoxText(*atLowest.error) + "\n";
-    return report;
-}
-
-std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<PlanRow>& rows,
-                       std::int64_t totalMpgHundredths, std::int64_t totalVobHundredths)
-{
-    const std::vector<std::string> header = {"Line", "Mode", "FPS", "Size", "Padding", "Time", "Audio",
-                                             "MPG MB", "VOB MB", "Min-BitRate"};
-    const std::vector<bool> numeric = {true, false, false, false, false, true, true, true, true, true};
-    std::vector<std::vector<std::string>> cells;
-    for (const PlanRow& row : rows) {
-        const EstimateRequest& request = *row.request;
-        std::vector<std::string> line = {std::to_string(row.line),
-                                         std::string(ModeName(request.mode)),
-                                         std::string(FrameRateName(request.frameRate)),
-                                         std::string(FrameSizeName(request.frameSize)),
-                                         request.padding ? "yes" : "no",
-                                         RunningTimeText(request),
-                                         std::to_string(request.audioBitRate)};
-        if (row.recalculation->result) {
-            const EstimateResult& result = *row.recalculation->result;
-            line.push_back(result.mpgText);
-            line.push_back(result.vobText);
-            line.push_back(result.minBitRateText.value_or("-"));
-        } else {
-            line.push_back("error");
-            line.push_back("error");
-            line.push_back("-");
-        }
-        cells.push_back(std::move(line));
-    }
-    std::vector<std::string> total(header.size());
-    total[0] = "Total";
-    total[7] = HundredthsText(totalMpgHundredths);
-    total[8] = HundredthsText(totalVobHundredths);
-
-    std::vector<std::size_t> widths(header.size());
-    for (std::size_t c = 0; c < header.size(); ++c) {
-        widths[c] = header[c].size();
-        for (const auto& line : cells)
-            widths[c] = std::max(widths[c], line[c].size());
-        widths[c] = std::max(widths[c], total[c].size());
-    }
-    auto format = [&](const std::vector<std::string>& line, bool isTotal) {
-        std::string text;
-        for (std::size_t c = 0; c < line.size(); ++c) {
-            if (c > 0)
-                text += "  ";
-            const bool alignRight = numeric[c] && !(isTotal && c == 0);
-            text += alignRight ? PaddedLeft(line[c], widths[c]) : PaddedRight(line[c], widths[c]);
-        }
-        while (!text.empty() && text.back() == ' ')
-            text.pop_back();
-        return text + "\n";
-    };
-
-    std::string report = "Highest common bit rate at which the titles stay below " + FitLimitText(limit) +
-                         " MB: " + std::to_string(bitRate) + " kbit/s\n\n";
-    report += format(header, false);
-    for (const auto& line : cells)
-        report += format(line, false);
-    report += format(total, true);
-    return report;
-}
-
-std::string NoPlanFitReport(FitLimit limit, std::optional<std::int64_t> totalVobHundredthsAtLowest)
-{
-    std::string report = "No common bit rate fits: even at 1 kbit/s the titles do not stay below " +
-                         FitLimitText(limit) + " MB.\n";
-    if (totalVobHundredthsAtLowest)
-        report += "At 1 kbit/s their VOB sizes add up to " + HundredthsText(*totalVobHundredthsAtLowest) + " MB.\n";
     return report;
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "cli/fit_limit.h"
 #include "cli/window_inputs.h"
@@ -23,20 +22,6 @@ std::string FitReport(FitLimit limit, std::int32_t bitRate, const Selections& se
 // The answer of a fit when not even the lowest bit rate fits; `atLowest` is
 // the recalculation at that bit rate.
 std::string NoFitReport(FitLimit limit, const Selections& selections, const Recalculation& atLowest);
-
-// One row of a plan's table.
-struct PlanRow {
-    int line = 0;
-    const EstimateRequest* request = nullptr; // clamped: the values the estimate used
-    const Recalculation* recalculation = nullptr;
-};
-
-// The table of a plan's titles at the common bit rate, with the total.
-std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<PlanRow>& rows,
-                       std::int64_t totalMpgHundredths, std::int64_t totalVobHundredths);
-
-// The answer of a plan when not even the lowest bit rate fits.
-std::string NoPlanFitReport(FitLimit limit, std::optional<std::int64_t> totalVobHundredthsAtLowest);
 
 // A size in hundredths as the window writes sizes (the user's decimal separator).
 std::string HundredthsText(std::int64_t hundredths);

@@ -82,6 +82,17 @@ TEST_F(BatchRunnerTest, AnswersEveryLineInOrderAndReportsInvalidOnesAtTheEnd)
     EXPECT_EQ(lines[8], R"({"error":"'' は整数ではありません."})");
 }
 
+TEST_F(BatchRunnerTest, FailedEstimateKeepsTheWriteBacksAlreadyMade)
+{
+    // Clamping writes E5 back before minutes x 60 overflows in the estimate.
+    const BatchRun run =
+        RunLines(Request("3400", "224", "2147483647", "75", "0", "100", "CQ", "29.97", "352x480", false) + "\n");
+    EXPECT_EQ(run.status, kExitSuccess);
+    EXPECT_EQ(run.output,
+              R"({"error":"浮動小数点数のオーバーフロー.","writeBacks":[{"control":"E5","text":"59"}]})"
+              "\n");
+}
+
 TEST_F(BatchRunnerTest, GoodLinesAndFieldErrorsEndWithSuccess)
 {
     EXPECT_EQ(RunLines("").status, kExitSuccess);
