@@ -1,28 +1,23 @@
+// The window and its controls as they are built, with their initial state.
+
 #include "ui/main_window.h"
 
 #include <algorithm>
-#include <array>
-#include <optional>
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
-#include <QTimer>
 
-#include "estimator/recalculation.h"
 #include "ui/field_edit.h"
-#include "ui/focus_order.h"
+#include "ui/main_window_private.h"
+#include "ui/window_look.h"
 #include "ui/window_texts.h"
 
 namespace zorbex {
@@ -30,66 +25,6 @@ namespace {
 
 constexpr int kClientWidth = 330;
 constexpr int kClientHeight = 224;
-
-const QColor kColorGreen(0, 128, 0);
-const QColor kColorRed(255, 0, 0);
-const QColor kColorGray(128, 128, 128);
-
-QColor ColorWindowText() { return QApplication::palette().color(QPalette::WindowText); }
-QColor ColorButtonFace() { return QApplication::palette().color(QPalette::Button); }
-
-QColor ToColor(DisplayColor color)
-{
-    switch (color) {
-    case DisplayColor::Green: return kColorGreen;
-    case DisplayColor::Red: return kColorRed;
-    case DisplayColor::WindowText: break;
-    }
-    return ColorWindowText();
-}
-
-// "ＭＳ Ｐゴシック" where it exists, otherwise a Japanese proportional gothic.
-QFont JapaneseFont(int pixelHeight, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    // The fallback's Latin letters and digits run about a sixth wider than
-    // those of MS PGothic, for which the pixel widths of the layout were made.
-    const QString face = QFontInfo(font).family();
-    if (face != QStringLiteral("ＭＳ Ｐゴシック") && face != QStringLiteral("MS PGothic"))
-        font.setStretch(85);
-    return font;
-}
-
-// Only the enabled look changes: disabled fields keep the toolkit's grey.
-void SetTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Active, QPalette::Text, color);
-    palette.setColor(QPalette::Inactive, QPalette::Text, color);
-    widget->setPalette(palette);
-}
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-std::optional<char16_t> TypedCharacter(const QKeyEvent& key)
-{
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return u'\r';
-    if (key.text().isEmpty()) return std::nullopt;
-    return key.text().front().unicode();
-}
-
-std::optional<Direction> ArrowDirection(int key)
-{
-    switch (key) {
-    case Qt::Key_Right: case Qt::Key_Down: return Direction::Forward;
-    case Qt::Key_Left: case Qt::Key_Up: return Direction::Backward;
-    default: return std::nullopt;
-    }
-}
 
 // The opened audio list shows rows of a fixed height.
 class FixedRowHeightDelegate : public QStyledItemDelegate {
@@ -105,34 +40,6 @@ private:
 };
 
 } // namespace
-
-struct TForm1::Private : FocusTargets {
-    std::array<QWidget*, kPlaceCount> places{};
-    bool shownBefore = false;
-
-    QWidget* WidgetAt(Place place) const { return places[static_cast<std::size_t>(place)]; }
-
-    std::optional<Place> PlaceOf(const QWidget* widget) const
-    {
-        for (const QWidget* w = widget; w; w = w->parentWidget()) {
-            auto found = std::find(places.begin(), places.end(), w);
-            if (found != places.end()) return static_cast<Place>(found - places.begin());
-        }
-        return std::nullopt;
-    }
-
-    bool CanTakeFocus(Place place) const override
-    {
-        const QWidget* widget = WidgetAt(place);
-        return widget->isEnabled() && widget->isVisibleTo(widget->window());
-    }
-
-    bool IsChecked(Place place) const override
-    {
-        const auto* button = qobject_cast<const QAbstractButton*>(WidgetAt(place));
-        return button && button->isChecked();
-    }
-};
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -287,183 +194,5 @@ TForm1::TForm1(QWidget* parent)
 TForm1::~TForm1() = default;
 
 QString TForm1::statusText() const { return SB1->currentMessage(); }
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
-        return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool isEnter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-
-    if (watched == ComB1->view()) {
-        if (!isEnter) return false;
-        // Claim Enter before the list would pick its highlighted item: the
-        // recalculation reads what the edit part shows now.
-        if (event->type() == QEvent::ShortcutOverride) {
-            event->accept();
-            return true;
-        }
-        ComB1->hidePopup();
-        if (QApplication::focusWidget() != ComB1) ComB1->setFocus(Qt::PopupFocusReason);
-        char16_t typed = u'\r';
-        E1Change(ComB1, typed);
-        return true;
-    }
-    if (event->type() == QEvent::ShortcutOverride) return false;
-
-    if (auto* radio = qobject_cast<QRadioButton*>(watched)) {
-        if (auto direction = ArrowDirection(key->key())) {
-            if (auto from = d_->PlaceOf(radio)) {
-                if (auto to = NextInRadioGroup(*d_, *from, *direction)) {
-                    auto* target = static_cast<QRadioButton*>(d_->WidgetAt(*to));
-                    target->setFocus(Qt::TabFocusReason);
-                    target->setChecked(true);
-                }
-            }
-            return true;
-        }
-    }
-
-    const std::optional<char16_t> character = TypedCharacter(*key);
-    if (!character) return false;
-    char16_t typed = *character;
-    E1Change(watched, typed);
-    return typed == 0;
-}
-
-bool TForm1::focusNextPrevChild(bool next)
-{
-    const Direction direction = next ? Direction::Forward : Direction::Backward;
-    const std::optional<Place> from = d_->PlaceOf(QApplication::focusWidget());
-    if (auto to = AdvanceFocus(*d_, from, direction))
-        d_->WidgetAt(*to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
-}
-
-void TForm1::CentreOnDesktop()
-{
-    // move() places the frame once the window manager has told its size.
-    const QRect desktop = screen()->virtualGeometry();
-    const QSize frame = frameGeometry().size();
-    move(std::max(0, desktop.left() + (desktop.width() - frame.width()) / 2),
-         std::max(0, desktop.top() + (desktop.height() - frame.height()) / 2));
-}
-
-void TForm1::showEvent(QShowEvent* event)
-{
-    if (!d_->shownBefore) {
-        d_->shownBefore = true;
-        CentreOnDesktop();
-        // The frame arrives from the window manager a little later; centre
-        // again once it is known, or give up after a second without one.
-        auto* waitForFrame = new QTimer(this);
-        waitForFrame->setInterval(50);
-        connect(waitForFrame, &QTimer::timeout, this, [this, waitForFrame, ticks = 0]() mutable {
-            const bool framed = frameGeometry().size() != size();
-            if (framed) CentreOnDesktop();
-            if (framed || ++ticks == 20) waitForFrame->deleteLater();
-        });
-        waitForFrame->start();
-        // The first activation focuses the first tab stop that can take it.
-        if (!focusWidget()) {
-            if (auto first = AdvanceFocus(*d_, std::nullopt, Direction::Forward))
-                d_->WidgetAt(*first)->setFocus(Qt::ActiveWindowFocusReason);
-        }
-    }
-    QWidget::showEvent(event);
-}
-
-void TForm1::E1Change(QObject* /*Sender*/, char16_t& Key)
-{
-    if (Key != u'\r') return;
-
-    FieldTexts texts;
-    texts.maxBitRate = E1->text().toStdString();
-    texts.audioBitRate = ComB1->currentText().toStdString();
-    texts.minutes = E4->text().toStdString();
-    texts.seconds = E5->text().toStdString();
-    texts.clipLines = E6->text().toStdString();
-    texts.errorPercent = E9->text().toStdString();
-
-    Selections selections;
-    selections.mode = RB3->isChecked() ? EncodingMode::ModeCQ : EncodingMode::ModeCBR;
-    selections.frameRate = RB1->isChecked() ? FrameRate::Fps29_97 : FrameRate::Fps23_976;
-    selections.frameSize = RB7->isChecked()   ? FrameSize::Size352x240
-                           : RB5->isChecked() ? FrameSize::Size352x480
-                                              : FrameSize::Size720x480;
-    selections.padding = CB2->isChecked();
-
-    // A text that is not a whole number raises here, before anything is written.
-    EstimateRequest request = ParseRequest(texts, selections);
-
-    std::vector<WriteBack> writeBacks = ClampInputs(request);
-    for (const WriteBack& writeBack : writeBacks) {
-        const QString text = QString::fromStdString(writeBack.text);
-        switch (writeBack.control) {
-        case InputControl::E1: E1->setText(text); break;
-        case InputControl::ComB1: ComB1->setEditText(text); break;
-        case InputControl::E4: E4->setText(text); break;
-        case InputControl::E5: E5->setText(text); break;
-        case InputControl::E6: E6->setText(text); break;
-        case InputControl::E9: E9->setText(text); break;
-        }
-    }
-    request.maxBitRateText = E1->text().toStdString();
-
-    // A failure from here on keeps the write-backs already shown.
-    const EstimateResult result = EstimateAndDisplay(request, writeBacks);
-    if (result.maxBitRateColor) SetTextColor(E1, ToColor(*result.maxBitRateColor));
-    if (result.minBitRateText) E2->setText(QString::fromStdString(*result.minBitRateText));
-    SetTextColor(E8, ToColor(result.vobColor));
-    E7->setText(QString::fromStdString(result.mpgText));
-    E8->setText(QString::fromStdString(result.vobText));
-
-    focusNextPrevChild(true);
-    Key = 0;
-}
-
-void TForm1::RB3Click(QObject* /*Sender*/)
-{
-    for (QWidget* control : std::initializer_list<QWidget*>{CB2, RB1, RB2, RB5, RB6, RB7, L6, E6, E9})
-        control->setEnabled(true);
-    if (RB7->isChecked()) SB1->showMessage(Text(NoteUse2Pass));
-    if (RB5->isChecked()) SB1->showMessage(Text(NoteCQOnly));
-    if (RB6->isChecked()) SB1->showMessage(Text(NoteUntested));
-}
-
-void TForm1::RB4Click(QObject* /*Sender*/)
-{
-    for (QWidget* control : std::initializer_list<QWidget*>{CB2, RB1, RB2, RB5, RB6, RB7, L6, E6, E9})
-        control->setEnabled(false);
-    SB1->showMessage(Text(NoteCBR));
-}
-
-void TForm1::RB7Click(QObject* /*Sender*/)
-{
-    SB1->showMessage(Text(NoteUse2Pass));
-    E10->setText(QStringLiteral("20"));
-}
-
-void TForm1::RB5Click(QObject* /*Sender*/)
-{
-    SB1->showMessage(Text(NoteCQOnly));
-    E10->setText(QStringLiteral("0"));
-}
-
-void TForm1::RB6Click(QObject* /*Sender*/)
-{
-    SB1->showMessage(Text(NoteUntested));
-    E10->setText(QStringLiteral("0"));
-}
-
-void TForm1::CB2Click(QObject* /*Sender*/)
-{
-    if (CB2->isChecked()) {
-        RB7->setEnabled(false);
-        // Checking RB5 runs RB5Click at once, nested inside this step.
-        if (RB7->isChecked()) RB5->setChecked(true);
-    }
-    if (!CB2->isChecked()) RB7->setEnabled(true);
-}
 
 } // namespace zorbex

@@ -15,6 +15,7 @@ class QStatusBar;
 namespace zorbex {
 
 class FieldEdit;
+enum class Direction;
 
 // The one window of the calculator. The controls keep their component names
 // and are public so that the program's tests can drive them like a user does.
@@ -79,6 +80,9 @@ protected:
 
 private:
     void CentreOnDesktop();
+    // Moves the focus from the focused control to the next tab stop that can
+    // take it, selecting a field's whole text.
+    void AdvanceFocusFromFocused(Direction direction);
 
     struct Private;
     std::unique_ptr<Private> d_;
