@@ -1,7 +1,8 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "cli/batch_output.h"
 #include "cli/commands.h"
@@ -17,20 +18,34 @@ namespace zorbex::cli {
 
 namespace {
 
+// The whole file, or the reason it cannot be read. Plain POSIX calls, so that
+// a directory or a failing read is reported as such instead of as an empty plan.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& problem)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        problem = "cannot read plan file " + path + ": " + std::strerror(errno);
+    auto fail = [&](int error) {
+        problem = "cannot read plan file " + path + ": " + std::strerror(error);
         return std::nullopt;
+    };
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    std::string content;
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            close(fd);
+            return fail(error);
+        }
+        if (n == 0)
+            break;
+        content.append(buffer, static_cast<std::size_t>(n));
     }
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) {
-        problem = "cannot read plan file " + path + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    return content.str();
+    close(fd);
+    return content;
 }
 
 void WritePlanJson(std::optional<std::int32_t> bitRate, const std::vector<PlanTitle>& titles,

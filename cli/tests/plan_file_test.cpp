@@ -270,6 +270,14 @@ INSTANTIATE_TEST_SUITE_P(
                     PlanFailure{"EveryBitRateOverflows", "2147483647:00 224\n", "浮動小数点数のオーバーフロー."}),
     [](const testing::TestParamInfo<PlanFailure>& info) { return std::string(info.param.name); });
 
+TEST_F(PlanCommandTest, DirectoryIsNoPlan)
+{
+    const PlanRun run = Run({"--plan", testing::TempDir(), "--fit", "4300"});
+    EXPECT_EQ(run.status, kExitEstimateError);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zorbex-estimate: cannot read plan file " + testing::TempDir() + ": Is a directory\n");
+}
+
 TEST_F(PlanCommandTest, UnreadableFileIsAnError)
 {
     const PlanRun run = Run({"--plan", testing::TempDir() + "no_such_plan.txt", "--fit", "4300"});
