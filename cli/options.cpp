@@ -72,38 +72,40 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     app.get_formatter()->column_width(28);
 
     auto* jsonl = app.add_flag("--jsonl", commandLine.jsonl,
-                               "Batch mode: JSON requests on standard input, one per line; JSON answers on "
-                               "standard output, one per line");
-    auto* json = app.add_flag("--json", commandLine.json, "Write the answer as one JSON object in the batch format");
-    auto* mode = app.add_option("--mode", modeName, "Encoding mode: cq (constant quality) or cbr")
+                               "Batch mode: one JSON request per input line, one JSON answer per output line; "
+                               "takes no other option")
+                      ->option_text(" ");
+    auto* json = app.add_flag("--json", commandLine.json, "Write the answer as one JSON object in the batch format")
+                     ->option_text(" ");
+    auto* mode = app.add_option("--mode", modeName, "Encoding mode: cq (constant quality, the default) or cbr")
                      ->transform(OneOf({"cq", "cbr"}))
-                     ->capture_default_str();
-    auto* fps = app.add_option("--fps", frameRateName, "Frame rate: 29.97 or 23.976")
+                     ->option_text("cq|cbr");
+    auto* fps = app.add_option("--fps", frameRateName, "Frame rate; default 29.97")
                     ->transform(OneOf({"29.97", "23.976"}))
-                    ->capture_default_str();
-    auto* size = app.add_option("--size", frameSizeName, "Frame size: 352x240, 352x480 or 720x480")
+                    ->option_text("29.97|23.976");
+    auto* size = app.add_option("--size", frameSizeName, "Frame size: 352x240, 352x480 (the default) or 720x480")
                      ->transform(OneOf({"352x240", "352x480", "720x480"}))
-                     ->capture_default_str();
-    auto* padding = app.add_flag("--padding", commandLine.inputs.selections.padding, "Padding set (CQ)");
+                     ->option_text("WxH");
+    auto* padding = app.add_flag("--padding", commandLine.inputs.selections.padding, "Padding set (CQ)")->option_text(" ");
     auto* max = app.add_option("--max", texts.maxBitRate,
-                               "Maximum bit rate in kbit/s (CQ), or the average bit rate (CBR)")
-                    ->capture_default_str();
-    auto* audio = app.add_option("--audio", texts.audioBitRate, "Audio bit rate in kbit/s")->capture_default_str();
-    auto* time = app.add_option("--time", timeText, "Running time, minutes:seconds")
-                     ->type_name("MMM:SS")
+                               "Maximum bit rate in kbit/s (CQ), or the average bit rate (CBR); default 3400")
+                    ->option_text("N");
+    auto* audio = app.add_option("--audio", texts.audioBitRate, "Audio bit rate in kbit/s; default 224")
+                      ->option_text("N");
+    auto* time = app.add_option("--time", timeText, "Running time, minutes:seconds; default 180:00")
                      ->check(CLI::Validator(
                          [](std::string& value) {
                              return SplitRunningTime(value) ? std::string()
                                                             : "expected MMM:SS, for example 180:00, not " + value;
                          },
                          "", "MMM:SS"))
-                     ->capture_default_str();
-    auto* clip = app.add_option("--clip", texts.clipLines, "Black-border lines added above and below (CQ)")
-                     ->capture_default_str();
-    auto* error = app.add_option("--error", texts.errorPercent, "Correction of the CQ estimate in percent")
-                      ->capture_default_str();
-    auto* fit = app.add_option("--fit", fitText, "Find the highest bit rate whose VOB stays below LIMIT MB")
-                    ->type_name("LIMIT")
+                     ->option_text("MMM:SS");
+    auto* clip = app.add_option("--clip", texts.clipLines, "Black-border lines added above and below (CQ); default 0")
+                     ->option_text("N");
+    auto* error = app.add_option("--error", texts.errorPercent, "Correction of the estimate in percent (CQ); default 100")
+                      ->option_text("N");
+    auto* fit = app.add_option("--fit", fitText, "Find the highest bit rate whose VOB stays below LIMIT MB; not with --max")
+                    ->option_text("LIMIT")
                     ->check(CLI::Validator(
                         [](std::string& value) {
                             return ParseFitLimit(value)
@@ -111,8 +113,8 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                                        : "expected a size in MB such as 4300, 4482 or 4380.5, not " + value;
                         },
                         "", "LIMIT"));
-    auto* plan = app.add_option("--plan", planPath, "Plan several titles on one disc (needs --fit)")
-                     ->type_name("FILE");
+    auto* plan = app.add_option("--plan", planPath, "Plan several titles on one disc; needs --fit, not with --time or --audio")
+                     ->option_text("FILE");
 
     for (CLI::Option* other : {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan})
         jsonl->excludes(other);
