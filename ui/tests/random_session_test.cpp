@@ -39,7 +39,8 @@ Outputs ReadOutputs(const TForm1& form)
             ReadTexts(form)};
 }
 
-// What the window must show after an Enter that the estimator completed.
+// What the window must show after an Enter: the write-backs made before any
+// failure, then, when the estimate completed, its figures and colours.
 Outputs Expected(const Outputs& before, const Recalculation& expected)
 {
     Outputs after = before;
@@ -55,6 +56,7 @@ Outputs Expected(const Outputs& before, const Recalculation& expected)
         }
         *text = w.text;
     }
+    if (!expected.result) return after;
     const EstimateResult& r = *expected.result;
     if (r.maxBitRateColor) after.e1Color = ExpectedColor(*r.maxBitRateColor);
     if (r.minBitRateText) after.e2 = QString::fromStdString(*r.minBitRateText);
@@ -119,7 +121,7 @@ private slots:
                     ++failures;
                     QCOMPARE(errors_.messages.size(), std::size_t{1});
                     QCOMPARE(errors_.messages.front(), *expected.error);
-                    QVERIFY2(after == before, qPrintable(what + ": the window changed on an error"));
+                    QVERIFY2(after == Expected(before, expected), qPrintable(what + ": the window changed on an error"));
                     QCOMPARE(FocusName(form), focus);
                 } else {
                     ++enters;
@@ -165,7 +167,7 @@ private slots:
             const QString violation = ModeInvariantViolation(form, padding);
             QVERIFY2(violation.isEmpty(), qPrintable(QStringLiteral("step %1 (%2): ").arg(step).arg(what) + violation));
         }
-        qInfo("%d Enters recalculated, %d reported a field that is not a whole number", enters, failures);
+        qInfo("%d Enters recalculated, %d ended in the error box", enters, failures);
         QVERIFY(enters > 300);
         QVERIFY(failures > 50);
     }
