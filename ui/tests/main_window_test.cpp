@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QScreen>
 #include <QStyle>
 #include <QToolTip>
 
@@ -120,7 +121,12 @@ private slots:
         form_->resize(500, 400);
         QCOMPARE(form_->size(), QSize(330, 224));
         QCOMPARE(form_->minimumSize(), form_->maximumSize());
-        QVERIFY(form_->x() >= 0 && form_->y() >= 0);
+        // Centred on the desktop when first shown.
+        const QRect desktop = form_->screen()->virtualGeometry();
+        const QRect frame = form_->frameGeometry();
+        QVERIFY(qAbs(frame.center().x() - desktop.center().x()) <= 1);
+        QVERIFY(qAbs(frame.center().y() - desktop.center().y()) <= 1);
+        QVERIFY(frame.left() >= 0 && frame.top() >= 0);
     }
 
     void geometry_data()
