@@ -167,4 +167,21 @@ QString FocusName(const TForm1& form)
                  : QStringLiteral("none");
 }
 
+void WindowTest::init()
+{
+    errors_.Install();
+    modalGuard_.Start();
+    form_ = std::make_unique<TForm1>();
+    QVERIFY(ShowAndActivate(*form_));
+}
+
+void WindowTest::cleanup()
+{
+    form_.reset();
+    modalGuard_.Stop();
+    QVERIFY2(modalGuard_.seen.isEmpty(), qPrintable(modalGuard_.seen));
+    if (!errorsExpected_)
+        QVERIFY2(errors_.messages.empty(), errors_.messages.empty() ? "" : errors_.messages.front().c_str());
+}
+
 } // namespace zorbex::testing

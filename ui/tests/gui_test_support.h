@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,24 @@ private:
 
 // Shows the window and waits until it is active and has its first focus.
 bool ShowAndActivate(TForm1& form);
+
+// The base of the window tests: every test function gets a fresh window,
+// shown and active, with the error log in place of the error box and the
+// modal-box guard running. Unless errorsExpected_ is set, a test that leaves
+// an error report behind fails in cleanup().
+class WindowTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<TForm1> form_;
+    ErrorLog errors_;
+    ModalGuard modalGuard_;
+    bool errorsExpected_ = false;
+
+private slots:
+    void init();
+    void cleanup();
+};
 
 // Presses a key in the focused control, as the keyboard would deliver it.
 void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

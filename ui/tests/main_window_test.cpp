@@ -28,12 +28,8 @@ const QString kNoteCQOnly = QString::fromUtf8("  注意 ： TMPGEnc \" 固定品
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TForm1> form_;
-    ErrorLog errors_;
-    ModalGuard modalGuard_;
 
     QWidget* Named(const char* name) const
     {
@@ -62,22 +58,6 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        errors_.Install();
-        modalGuard_.Start();
-        form_ = std::make_unique<TForm1>();
-        QVERIFY(ShowAndActivate(*form_));
-    }
-
-    void cleanup()
-    {
-        form_.reset();
-        modalGuard_.Stop();
-        QVERIFY2(modalGuard_.seen.isEmpty(), qPrintable(modalGuard_.seen));
-        QVERIFY(errors_.messages.empty());
-    }
-
     void initialState()
     {
         QCOMPARE(form_->windowTitle(), QStringLiteral(" Quillmark  Ver 1.4a"));

@@ -20,12 +20,8 @@ const char* const kNoteCBR = "  注意 ： CBR & 2PASS-VBR の平均ビットレ
 
 } // namespace
 
-class ModeHandlersTest : public QObject {
+class ModeHandlersTest : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TForm1> form_;
-    ErrorLog errors_;
-    ModalGuard modalGuard_;
 
     QAbstractButton* Button(const QString& name) const
     {
@@ -61,22 +57,6 @@ class ModeHandlersTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        errors_.Install();
-        modalGuard_.Start();
-        form_ = std::make_unique<TForm1>();
-        QVERIFY(ShowAndActivate(*form_));
-    }
-
-    void cleanup()
-    {
-        form_.reset();
-        modalGuard_.Stop();
-        QVERIFY2(modalGuard_.seen.isEmpty(), qPrintable(modalGuard_.seen));
-        QVERIFY(errors_.messages.empty());
-    }
-
     void handlers_data()
     {
         QTest::addColumn<QString>("steps");

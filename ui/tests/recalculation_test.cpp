@@ -57,12 +57,14 @@ QString Describe(const WindowState& s)
 
 } // namespace
 
-class RecalculationTest : public QObject {
+class RecalculationTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form_;
-    ErrorLog errors_;
-    ModalGuard modalGuard_;
+public:
+    // Several tests here make the error box report on purpose.
+    RecalculationTest() { errorsExpected_ = true; }
+
+private:
 
     QWidget* Control(const QString& name) const
     {
@@ -142,21 +144,6 @@ class RecalculationTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        errors_.Install();
-        modalGuard_.Start();
-        form_ = std::make_unique<TForm1>();
-        QVERIFY(ShowAndActivate(*form_));
-    }
-
-    void cleanup()
-    {
-        form_.reset();
-        modalGuard_.Stop();
-        QVERIFY2(modalGuard_.seen.isEmpty(), qPrintable(modalGuard_.seen));
-    }
-
     void firstEnterFromTheInitialState()
     {
         form_->E1->setFocus(Qt::OtherFocusReason);
