@@ -25,25 +25,10 @@ protected:
 
 } // namespace
 
-class ErrorBoundaryTest : public QObject {
+class ErrorBoundaryTest : public GuardedTest {
     Q_OBJECT
 
-    ErrorLog errors_;
-    ModalGuard modalGuard_;
-
 private slots:
-    void init()
-    {
-        errors_.Install();
-        modalGuard_.Start();
-    }
-
-    void cleanup()
-    {
-        modalGuard_.Stop();
-        QVERIFY2(modalGuard_.seen.isEmpty(), qPrintable(modalGuard_.seen));
-    }
-
     void anErrorInAKeyHandlerEndsOnlyThatEvent()
     {
         FailingField field;

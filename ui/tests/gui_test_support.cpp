@@ -167,10 +167,21 @@ QString FocusName(const TForm1& form)
                  : QStringLiteral("none");
 }
 
-void WindowTest::init()
+void GuardedTest::StartGuards()
 {
     errors_.Install();
     modalGuard_.Start();
+}
+
+void GuardedTest::StopGuards()
+{
+    modalGuard_.Stop();
+    QVERIFY2(modalGuard_.seen.isEmpty(), qPrintable(modalGuard_.seen));
+}
+
+void WindowTest::init()
+{
+    StartGuards();
     form_ = std::make_unique<TForm1>();
     QVERIFY(ShowAndActivate(*form_));
 }
@@ -178,8 +189,7 @@ void WindowTest::init()
 void WindowTest::cleanup()
 {
     form_.reset();
-    modalGuard_.Stop();
-    QVERIFY2(modalGuard_.seen.isEmpty(), qPrintable(modalGuard_.seen));
+    StopGuards();
     if (!errorsExpected_)
         QVERIFY2(errors_.messages.empty(), errors_.messages.empty() ? "" : errors_.messages.front().c_str());
 }

@@ -43,17 +43,31 @@ private:
 // Shows the window and waits until it is active and has its first focus.
 bool ShowAndActivate(TForm1& form);
 
-// The base of the window tests: every test function gets a fresh window,
-// shown and active, with the error log in place of the error box and the
-// modal-box guard running. Unless errorsExpected_ is set, a test that leaves
+// The base of every GUI test: the error log stands in for the error box and
+// the modal-box guard runs around each test function.
+class GuardedTest : public QObject {
+    Q_OBJECT
+
+protected:
+    void StartGuards();
+    void StopGuards();
+
+    ErrorLog errors_;
+    ModalGuard modalGuard_;
+
+private slots:
+    void init() { StartGuards(); }
+    void cleanup() { StopGuards(); }
+};
+
+// The base of the window tests: every test function also gets a fresh
+// window, shown and active. Unless errorsExpected_ is set, a test that leaves
 // an error report behind fails in cleanup().
-class WindowTest : public QObject {
+class WindowTest : public GuardedTest {
     Q_OBJECT
 
 protected:
     std::unique_ptr<TForm1> form_;
-    ErrorLog errors_;
-    ModalGuard modalGuard_;
     bool errorsExpected_ = false;
 
 private slots:

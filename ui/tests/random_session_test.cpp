@@ -68,25 +68,10 @@ Outputs Expected(const Outputs& before, const Recalculation& expected)
 
 } // namespace
 
-class RandomSessionTest : public QObject {
+class RandomSessionTest : public GuardedTest {
     Q_OBJECT
 
-    ErrorLog errors_;
-    ModalGuard modalGuard_;
-
 private slots:
-    void init()
-    {
-        errors_.Install();
-        modalGuard_.Start();
-    }
-
-    void cleanup()
-    {
-        modalGuard_.Stop();
-        QVERIFY2(modalGuard_.seen.isEmpty(), qPrintable(modalGuard_.seen));
-    }
-
     void randomSession()
     {
         TForm1 form;
