@@ -157,14 +157,12 @@ std::string UserDecimalSeparator()
     // The environment is read at every call; only the lookup of the last
     // locale name is remembered, per thread, because loading a locale costs
     // far more than the estimate itself.
-    thread_local std::string cachedName;
+    thread_local std::string cachedName; // never empty once looked up: "C" at least
     thread_local std::string cachedSeparator;
-    thread_local bool cached = false;
     std::string name = NumericLocaleName();
-    if (!cached || name != cachedName) {
+    if (name != cachedName) {
         cachedSeparator = LookUpDecimalSeparator(name);
         cachedName = std::move(name);
-        cached = true;
     }
     return cachedSeparator;
 }

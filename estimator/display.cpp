@@ -37,11 +37,9 @@ DisplayColor VobColor(double vobMegabytes)
     return color;
 }
 
-EstimateResult DisplayCq(const CqEstimate& estimate, const EstimateRequest& request)
+EstimateResult DisplayCbr(const SizeEstimate& estimate)
 {
     EstimateResult result;
-    result.maxBitRateColor = MaxBitRateColor(request.maxBitRateText, estimate.normalFromText, estimate.redBelowText);
-    result.minBitRateText = FormatInteger(estimate.minimumBitRate);
     result.vobColor = VobColor(estimate.vobMegabytes);
     // E7 is formatted before E8, so a failure on the VOB size leaves E7's text made.
     result.mpgText = FormatResultNumber(estimate.mpgMegabytes);
@@ -49,12 +47,12 @@ EstimateResult DisplayCq(const CqEstimate& estimate, const EstimateRequest& requ
     return result;
 }
 
-EstimateResult DisplayCbr(const SizeEstimate& estimate)
+EstimateResult DisplayCq(const CqEstimate& estimate, const EstimateRequest& request)
 {
-    EstimateResult result;
-    result.vobColor = VobColor(estimate.vobMegabytes);
-    result.mpgText = FormatResultNumber(estimate.mpgMegabytes);
-    result.vobText = FormatResultNumber(estimate.vobMegabytes);
+    // The sizes show as in CBR mode; CQ adds the maximum's colour and the minimum.
+    EstimateResult result = DisplayCbr(estimate);
+    result.maxBitRateColor = MaxBitRateColor(request.maxBitRateText, estimate.normalFromText, estimate.redBelowText);
+    result.minBitRateText = FormatInteger(estimate.minimumBitRate);
     return result;
 }
 

@@ -16,8 +16,7 @@ std::int32_t TotalSeconds(const EstimateRequest& r)
     return CheckedInt32(std::int64_t{CheckedInt32(std::int64_t{r.minutes} * 60)} + r.seconds);
 }
 
-} // namespace
-
+// The VOB size of an MPG size: 3 % more, rounded to hundredths.
 template <class B>
 double VobMegabytes(double mpgMegabytes)
 {
@@ -25,6 +24,8 @@ double VobMegabytes(double mpgMegabytes)
     const Variant product = M::Mul(Variant::FromDouble(mpgMegabytes), Fix(kVobFactor));
     return M::RoundToHundredths(M::AsDouble(product));
 }
+
+} // namespace
 
 template <class B>
 CqEstimate EstimateCq(const EstimateRequest& request)
@@ -89,11 +90,9 @@ SizeEstimate EstimateCbr(const EstimateRequest& request)
     return result;
 }
 
-template double VobMegabytes<SoftExtended>(double);
 template CqEstimate EstimateCq<SoftExtended>(const EstimateRequest&);
 template SizeEstimate EstimateCbr<SoftExtended>(const EstimateRequest&);
 #ifdef ZORBEX_HAVE_NATIVE_EXTENDED
-template double VobMegabytes<NativeExtended>(double);
 template CqEstimate EstimateCq<NativeExtended>(const EstimateRequest&);
 template SizeEstimate EstimateCbr<NativeExtended>(const EstimateRequest&);
 #endif

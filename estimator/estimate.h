@@ -31,15 +31,9 @@ CqEstimate EstimateCq(const EstimateRequest& request);
 template <class B = DefaultExtended>
 SizeEstimate EstimateCbr(const EstimateRequest& request);
 
-// The VOB size of an MPG size: 3 % more, rounded to hundredths.
-template <class B = DefaultExtended>
-double VobMegabytes(double mpgMegabytes);
-
-extern template double VobMegabytes<SoftExtended>(double);
 extern template CqEstimate EstimateCq<SoftExtended>(const EstimateRequest&);
 extern template SizeEstimate EstimateCbr<SoftExtended>(const EstimateRequest&);
 #ifdef ZORBEX_HAVE_NATIVE_EXTENDED
-extern template double VobMegabytes<NativeExtended>(double);
 extern template CqEstimate EstimateCq<NativeExtended>(const EstimateRequest&);
 extern template SizeEstimate EstimateCbr<NativeExtended>(const EstimateRequest&);
 #endif

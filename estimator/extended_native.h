@@ -28,7 +28,6 @@ struct NativeExtended {
 
     static Value FromInt(std::int64_t v) { return static_cast<long double>(v); }
     static Value FromDouble(double v) { return v; }
-    static Value Add(Value a, Value b) { return a + b; }
     static Value Mul(Value a, Value b) { return a * b; }
     static Value Div(Value a, Value b)
     {

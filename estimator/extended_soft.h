@@ -2,7 +2,7 @@
 
 // The 64-significant-bit steps in software, for platforms without an x87
 // unit: Boost's binary float with the double-extended significand. Only the
-// correctly rounded +, x and / come from Boost; the roundings to double and to
+// correctly rounded x and / come from Boost; the roundings to double and to
 // integer are done here on the significand, so that ties go to even.
 
 #include <cstdint>
@@ -17,7 +17,6 @@ struct SoftExtended {
 
     static Value FromInt(std::int64_t v) { return Value(v); }
     static Value FromDouble(double v) { return Value(v); }
-    static Value Add(const Value& a, const Value& b) { return a + b; }
     static Value Mul(const Value& a, const Value& b) { return a * b; }
     static Value Div(const Value& a, const Value& b);
     static Value RoundToInteger(const Value& v);

@@ -16,10 +16,21 @@
 
 namespace zorbex {
 
+namespace {
+
+// The nine controls only the CQ estimate uses, switched in this order.
+void EnableCqOnlyControls(const TForm1& form, bool enabled)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{form.CB2, form.RB1, form.RB2, form.RB5, form.RB6,
+                                                            form.RB7, form.L6, form.E6, form.E9})
+        control->setEnabled(enabled);
+}
+
+} // namespace
+
 void TForm1::RB3Click(QObject* /*Sender*/)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{CB2, RB1, RB2, RB5, RB6, RB7, L6, E6, E9})
-        control->setEnabled(true);
+    EnableCqOnlyControls(*this, true);
     if (RB7->isChecked()) SB1->showMessage(Text(NoteUse2Pass));
     if (RB5->isChecked()) SB1->showMessage(Text(NoteCQOnly));
     if (RB6->isChecked()) SB1->showMessage(Text(NoteUntested));
@@ -27,8 +38,7 @@ void TForm1::RB3Click(QObject* /*Sender*/)
 
 void TForm1::RB4Click(QObject* /*Sender*/)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{CB2, RB1, RB2, RB5, RB6, RB7, L6, E6, E9})
-        control->setEnabled(false);
+    EnableCqOnlyControls(*this, false);
     SB1->showMessage(Text(NoteCBR));
 }
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <random>
 #include <string>
 #include <typeinfo>
@@ -20,9 +19,6 @@
 
 namespace zorbex {
 namespace {
-
-using Native = VariantMath<NativeExtended>;
-using Soft = VariantMath<SoftExtended>;
 
 // Samples per operation; the sanitizer run lowers it through the environment.
 long SampleCount()
@@ -115,93 +111,75 @@ private:
     std::mt19937_64 engine_;
 };
 
-struct Operation {
-    const char* name;
-    std::function<Outcome(OperandSource&, bool native)> run;
+constexpr const char* kOperationNames[] = {
+    "Fixed4 x integer", "Fixed4 x double",    "Fixed4 / integer",      "Fixed4 + double",
+    "double x integer", "double / integer",   "double / Fixed4",       "AsDouble of Fixed4",
+    "AsFixed4Count",    "quotient of integers as double", "integer x 2048/2018 as double", "RoundToHundredths",
 };
+constexpr std::size_t kOperationCount = std::size(kOperationNames);
 
-const std::vector<Operation>& Operations()
+// Operation `index` on operands drawn from `s`, with back-end B.
+template <class B>
+Outcome RunOperation(std::size_t index, OperandSource& s)
 {
-    static const std::vector<Operation> operations = {
-        {"Fixed4 x integer",
-         [](OperandSource& s, bool native) {
-             const Variant a = Variant::FromCount(s.Count()), b = Variant::FromInteger(s.Integer());
-             return native ? Run([&] { return Native::Mul(a, b); }) : Run([&] { return Soft::Mul(a, b); });
-         }},
-        {"Fixed4 x double",
-         [](OperandSource& s, bool native) {
-             const Variant a = Variant::FromCount(s.Count()), b = Variant::FromDouble(s.Double());
-             return native ? Run([&] { return Native::Mul(a, b); }) : Run([&] { return Soft::Mul(a, b); });
-         }},
-        {"Fixed4 / integer",
-         [](OperandSource& s, bool native) {
-             const Variant a = Variant::FromCount(s.Count()), b = Variant::FromInteger(s.Integer());
-             return native ? Run([&] { return Native::Div(a, b); }) : Run([&] { return Soft::Div(a, b); });
-         }},
-        {"Fixed4 + double",
-         [](OperandSource& s, bool native) {
-             const Variant a = Variant::FromCount(s.Count()), b = Variant::FromDouble(s.Double());
-             return native ? Run([&] { return Native::Add(a, b); }) : Run([&] { return Soft::Add(a, b); });
-         }},
-        {"double x integer",
-         [](OperandSource& s, bool native) {
-             const Variant a = Variant::FromDouble(s.Double()), b = Variant::FromInteger(s.Integer());
-             return native ? Run([&] { return Native::Mul(a, b); }) : Run([&] { return Soft::Mul(a, b); });
-         }},
-        {"double / integer",
-         [](OperandSource& s, bool native) {
-             const Variant a = Variant::FromDouble(s.Double()), b = Variant::FromInteger(s.Integer());
-             return native ? Run([&] { return Native::Div(a, b); }) : Run([&] { return Soft::Div(a, b); });
-         }},
-        {"double / Fixed4",
-         [](OperandSource& s, bool native) {
-             const Variant a = Variant::FromDouble(s.Double()), b = Variant::FromCount(s.Count());
-             return native ? Run([&] { return Native::Div(a, b); }) : Run([&] { return Soft::Div(a, b); });
-         }},
-        {"AsDouble of Fixed4",
-         [](OperandSource& s, bool native) {
-             const Variant a = Variant::FromCount(s.Count());
-             return native ? Run([&] { return Native::AsDouble(a); }) : Run([&] { return Soft::AsDouble(a); });
-         }},
-        {"AsFixed4Count",
-         [](OperandSource& s, bool native) {
-             const double d = s.Double();
-             return native ? Run([&] { return Native::AsFixed4Count(d); })
-                           : Run([&] { return Soft::AsFixed4Count(d); });
-         }},
-        {"quotient of integers as double",
-         [](OperandSource& s, bool native) {
-             const std::int32_t a = s.Integer(), b = s.Integer();
-             return native ? Run([&] { return Native::QuotientAsDouble(a, b); })
-                           : Run([&] { return Soft::QuotientAsDouble(a, b); });
-         }},
-        {"integer x 2048/2018 as double",
-         [](OperandSource& s, bool native) {
-             const std::int32_t a = s.Integer();
-             return native ? Run([&] {
-                 return Native::ProductAsDouble(a, NativeExtended::Div(NativeExtended::FromInt(2048),
-                                                                       NativeExtended::FromInt(2018)));
-             })
-                           : Run([&] {
-                                 return Soft::ProductAsDouble(a, SoftExtended::Div(SoftExtended::FromInt(2048),
-                                                                                   SoftExtended::FromInt(2018)));
-                             });
-         }},
-        {"RoundToHundredths",
-         [](OperandSource& s, bool native) {
-             const double d = s.Double();
-             return native ? Run([&] { return Native::RoundToHundredths(d); })
-                           : Run([&] { return Soft::RoundToHundredths(d); });
-         }},
-    };
-    return operations;
+    using M = VariantMath<B>;
+    switch (index) {
+    case 0: {
+        const Variant a = Variant::FromCount(s.Count()), b = Variant::FromInteger(s.Integer());
+        return Run([&] { return M::Mul(a, b); });
+    }
+    case 1: {
+        const Variant a = Variant::FromCount(s.Count()), b = Variant::FromDouble(s.Double());
+        return Run([&] { return M::Mul(a, b); });
+    }
+    case 2: {
+        const Variant a = Variant::FromCount(s.Count()), b = Variant::FromInteger(s.Integer());
+        return Run([&] { return M::Div(a, b); });
+    }
+    case 3: {
+        const Variant a = Variant::FromCount(s.Count()), b = Variant::FromDouble(s.Double());
+        return Run([&] { return M::Add(a, b); });
+    }
+    case 4: {
+        const Variant a = Variant::FromDouble(s.Double()), b = Variant::FromInteger(s.Integer());
+        return Run([&] { return M::Mul(a, b); });
+    }
+    case 5: {
+        const Variant a = Variant::FromDouble(s.Double()), b = Variant::FromInteger(s.Integer());
+        return Run([&] { return M::Div(a, b); });
+    }
+    case 6: {
+        const Variant a = Variant::FromDouble(s.Double()), b = Variant::FromCount(s.Count());
+        return Run([&] { return M::Div(a, b); });
+    }
+    case 7: {
+        const Variant a = Variant::FromCount(s.Count());
+        return Run([&] { return M::AsDouble(a); });
+    }
+    case 8: {
+        const double d = s.Double();
+        return Run([&] { return M::AsFixed4Count(d); });
+    }
+    case 9: {
+        const std::int32_t a = s.Integer(), b = s.Integer();
+        return Run([&] { return M::QuotientAsDouble(a, b); });
+    }
+    case 10: {
+        const std::int32_t a = s.Integer();
+        return Run([&] { return M::ProductAsDouble(a, B::Div(B::FromInt(2048), B::FromInt(2018))); });
+    }
+    default: {
+        const double d = s.Double();
+        return Run([&] { return M::RoundToHundredths(d); });
+    }
+    }
 }
 
 class BackendAgreement : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(BackendAgreement, IdenticalBitsOnRandomOperands)
 {
-    const Operation& operation = Operations()[GetParam()];
+    const char* const name = kOperationNames[GetParam()];
     NativeExtended::Prepare();
     const long samples = SampleCount();
     // Two sources with the same seed hand both back-ends the same operands.
@@ -209,18 +187,18 @@ TEST_P(BackendAgreement, IdenticalBitsOnRandomOperands)
     OperandSource softOperands(0x5eed0000 + GetParam());
     long disagreements = 0;
     for (long i = 0; i < samples; ++i) {
-        const Outcome native = operation.run(nativeOperands, true);
-        const Outcome soft = operation.run(softOperands, false);
+        const Outcome native = RunOperation<NativeExtended>(GetParam(), nativeOperands);
+        const Outcome soft = RunOperation<SoftExtended>(GetParam(), softOperands);
         if (!(native == soft) && ++disagreements <= 5)
-            ADD_FAILURE() << operation.name << ": sample " << i << " native " << std::hex << native.bits << " "
+            ADD_FAILURE() << name << ": sample " << i << " native " << std::hex << native.bits << " "
                           << native.error << " software " << soft.bits << " " << soft.error;
     }
     EXPECT_EQ(disagreements, 0) << "of " << samples << " samples";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOperation, BackendAgreement, ::testing::Range<std::size_t>(0, 12),
+INSTANTIATE_TEST_SUITE_P(EveryOperation, BackendAgreement, ::testing::Range<std::size_t>(0, kOperationCount),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             std::string name = Operations()[info.param].name;
+                             std::string name = kOperationNames[info.param];
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';
