@@ -9,7 +9,7 @@
 #include <string>
 
 #include "estimator/conversions.h"
-#include "estimator/recalculation.h"
+#include "estimator/on_backend.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void BM_RecalculateCq(benchmark::State& state)
 {
     const Selections selections{};
     for (auto _ : state) {
-        Recalculation r = Recalculate<B>(kTexts, selections);
+        Recalculation r = Recalculate<B>(kTexts, selections, ".");
         benchmark::DoNotOptimize(r);
     }
 }
@@ -33,7 +33,7 @@ void BM_RecalculateCbr(benchmark::State& state)
     Selections selections{};
     selections.mode = EncodingMode::ModeCBR;
     for (auto _ : state) {
-        Recalculation r = Recalculate<B>(kTexts, selections);
+        Recalculation r = Recalculate<B>(kTexts, selections, ".");
         benchmark::DoNotOptimize(r);
     }
 }

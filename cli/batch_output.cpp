@@ -1,5 +1,6 @@
 #include "cli/batch_output.h"
 
+#include "cli/display_names.h"
 #include "cli/json_text.h"
 #include "estimator/errors.h"
 
@@ -46,7 +47,7 @@ void AppendRecalculationMembers(std::string& out, const Recalculation& recalcula
         return;
     }
     const EstimateResult& result = *recalculation.result;
-    AppendWriteBacksMember(out, result.writeBacks);
+    AppendWriteBacksMember(out, recalculation.writeBacks);
     if (result.maxBitRateColor)
         AppendMember(out, "E1Color", ColorName(*result.maxBitRateColor));
     if (result.minBitRateText)

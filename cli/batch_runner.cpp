@@ -4,6 +4,7 @@
 
 #include "cli/batch_line.h"
 #include "cli/batch_output.h"
+#include "cli/decimal_separator.h"
 
 namespace zorbex::cli {
 
@@ -14,13 +15,14 @@ int RunBatch(std::istream& in, std::ostream& out)
     std::string line;
     std::string answer;
     WindowInputs inputs;
+    const std::string decimalSeparator = UserDecimalSeparator();
     while (std::getline(in, line)) {
         answer.clear();
         if (auto problem = ReadBatchLine(line, inputs)) {
             anyInvalid = true;
             AppendInvalidLine(answer, *problem);
         } else
-            AppendRecalculationLine(answer, Recalculate(inputs.texts, inputs.selections));
+            AppendRecalculationLine(answer, Recalculate(inputs.texts, inputs.selections, decimalSeparator));
         out.write(answer.data(), static_cast<std::streamsize>(answer.size()));
         out.flush();
     }

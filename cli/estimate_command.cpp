@@ -1,5 +1,6 @@
 #include "cli/batch_output.h"
 #include "cli/commands.h"
+#include "cli/decimal_separator.h"
 #include "cli/exit_status.h"
 #include "cli/readable_report.h"
 #include "estimator/errors.h"
@@ -9,7 +10,7 @@ namespace zorbex::cli {
 int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
 {
     const WindowInputs& inputs = commandLine.inputs;
-    const Recalculation recalculation = Recalculate(inputs.texts, inputs.selections);
+    const Recalculation recalculation = Recalculate(inputs.texts, inputs.selections, UserDecimalSeparator());
     if (commandLine.json) {
         std::string line;
         AppendRecalculationLine(line, recalculation);
@@ -18,7 +19,7 @@ int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream&
     }
     if (!recalculation.result)
         return ReportFailure(false, ErrorBoxText(recalculation.error.value_or(std::string())), out, err);
-    out << EstimateReport(inputs.selections, *recalculation.result);
+    out << EstimateReport(inputs.selections, recalculation);
     return kExitSuccess;
 }
 

@@ -41,7 +41,7 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
     if (commandLine.json)
         WriteFitJson(bitRate, recalculation, out);
     else if (bitRate && recalculation.result)
-        out << FitReport(*commandLine.fit, *bitRate, selections, *recalculation.result);
+        out << FitReport(*commandLine.fit, *bitRate, selections, recalculation);
     else
         out << NoFitReport(*commandLine.fit, selections, recalculation);
     return kExitSuccess;

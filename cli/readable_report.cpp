@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/decimal_separator.h"
+#include "cli/display_names.h"
 #include "cli/selection_names.h"
 #include "estimator/conversions.h"
 #include "estimator/errors.h"
@@ -57,10 +59,11 @@ std::string Row(const std::string& label, const std::string& value)
     return row + value + "\n";
 }
 
-std::string SizesBlock(EncodingMode mode, const EstimateResult& result)
+std::string SizesBlock(EncodingMode mode, const Recalculation& recalculation)
 {
+    const EstimateResult& result = *recalculation.result;
     std::string block;
-    for (const WriteBack& writeBack : result.writeBacks)
+    for (const WriteBack& writeBack : recalculation.writeBacks)
         block += Row("Adjusted", ControlMeaning(writeBack.control, mode) + " set to " + writeBack.text + " (" +
                                      std::string(ControlName(writeBack.control)) + ")");
     block += Row("MPG size", result.mpgText + " MB");
@@ -75,20 +78,20 @@ std::string SizesBlock(EncodingMode mode, const EstimateResult& result)
 
 std::string HundredthsText(std::int64_t hundredths)
 {
-    return FormatResultNumber(static_cast<double>(hundredths) / 100.0);
+    return FormatResultNumber(static_cast<double>(hundredths) / 100.0, UserDecimalSeparator());
 }
 
-std::string EstimateReport(const Selections& selections, const EstimateResult& result)
+std::string EstimateReport(const Selections& selections, const Recalculation& recalculation)
 {
-    return Row("Settings", SettingsLine(selections)) + SizesBlock(selections.mode, result);
+    return Row("Settings", SettingsLine(selections)) + SizesBlock(selections.mode, recalculation);
 }
 
 std::string FitReport(FitLimit limit, std::int32_t bitRate, const Selections& selections,
-                      const EstimateResult& result)
+                      const Recalculation& recalculation)
 {
     std::string report = "Highest " + BitRateKind(selections.mode) + " whose VOB stays below " +
                          FitLimitText(limit) + " MB: " + std::to_string(bitRate) + " kbit/s\n";
-    return report + EstimateReport(selections, result);
+    return report + EstimateReport(selections, recalculation);
 }
 
 std::string NoFitReport(FitLimit limit, const Selections& selections, const Recalculation& atLowest)
@@ -96,7 +99,7 @@ std::string NoFitReport(FitLimit limit, const Selections& selections, const Reca
     std::string report = "No " + BitRateKind(selections.mode) + " fits: even at 1 kbit/s the VOB does not stay below " +
                          FitLimitText(limit) + " MB.\n";
     if (atLowest.result)
-        report += Row("Settings", SettingsLine(selections)) + SizesBlock(selections.mode, *atLowest.result);
+        report += Row("Settings", SettingsLine(selections)) + SizesBlock(selections.mode, atLowest);
     else if (atLowest.error)
         report += "At 1 kbit/s the estimate fails: " + ErrorBoxText(*atLowest.error) + "\n";
     return report;

@@ -13,11 +13,11 @@ namespace zorbex::cli {
 // The readable block of one successful recalculation: its settings, the
 // values the window adjusted, the MPG and VOB sizes as the window shows them,
 // the minimum bit rate (CQ), and where the VOB stands against 4300 and 4482 MB.
-std::string EstimateReport(const Selections& selections, const EstimateResult& result);
+std::string EstimateReport(const Selections& selections, const Recalculation& recalculation);
 
 // The answer of a fit: the bit rate found and the estimate at it.
 std::string FitReport(FitLimit limit, std::int32_t bitRate, const Selections& selections,
-                      const EstimateResult& result);
+                      const Recalculation& recalculation);
 
 // The answer of a fit when not even the lowest bit rate fits; `atLowest` is
 // the recalculation at that bit rate.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cli/decimal_separator.h"
 #include "estimator/conversions.h"
 #include "estimator/estimate.h"
 
@@ -38,7 +39,7 @@ OpenBitRateTitle::Sizes OpenBitRateTitle::SizesAt(std::int32_t bitRate) const
 Recalculation OpenBitRateTitle::RecalculateAt(std::int32_t bitRate) const
 {
     const WindowInputs inputs = WithBitRate(inputs_, bitRate);
-    return Recalculate(inputs.texts, inputs.selections);
+    return Recalculate(inputs.texts, inputs.selections, UserDecimalSeparator());
 }
 
 std::int64_t SizeHundredths(double megabytes)

@@ -2,10 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <clocale>
-#include <cstdlib>
-#include <langinfo.h>
-#include <locale.h>
 
 #include "estimator/errors.h"
 
@@ -99,28 +95,6 @@ bool TryParse(std::string_view text, std::int32_t& result)
     return true;
 }
 
-// The name of the user's numeric locale, as the C library would choose it.
-std::string NumericLocaleName()
-{
-    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0')
-            return value;
-    }
-    return "C";
-}
-
-std::string LookUpDecimalSeparator(const std::string& localeName)
-{
-    locale_t locale = newlocale(LC_NUMERIC_MASK, localeName.c_str(), static_cast<locale_t>(nullptr));
-    if (locale == static_cast<locale_t>(nullptr))
-        return ".";
-    const char* radix = nl_langinfo_l(RADIXCHAR, locale);
-    std::string separator = (radix != nullptr && *radix != '\0') ? radix : ".";
-    freelocale(locale);
-    return separator;
-}
-
 } // namespace
 
 std::int32_t ParseFieldInteger(std::string_view text)
@@ -150,26 +124,6 @@ Order CompareFieldText(std::string_view left, std::string_view right)
     if (left.size() == right.size())
         return Order::Equal;
     return left.size() < right.size() ? Order::Less : Order::Greater;
-}
-
-std::string UserDecimalSeparator()
-{
-    // The environment is read at every call; only the lookup of the last
-    // locale name is remembered, per thread, because loading a locale costs
-    // far more than the estimate itself.
-    thread_local std::string cachedName; // never empty once looked up: "C" at least
-    thread_local std::string cachedSeparator;
-    std::string name = NumericLocaleName();
-    if (name != cachedName) {
-        cachedSeparator = LookUpDecimalSeparator(name);
-        cachedName = std::move(name);
-    }
-    return cachedSeparator;
-}
-
-std::string FormatResultNumber(double value)
-{
-    return FormatResultNumber(value, UserDecimalSeparator());
 }
 
 std::string FormatResultNumber(double value, std::string_view decimalSeparator)

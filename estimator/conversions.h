@@ -23,14 +23,8 @@ Order CompareFieldText(std::string_view left, std::string_view right);
 
 // A size as the window shows it: at most 15 significant digits, no trailing
 // zeros in the fraction, hyphen-minus for negatives, no digit grouping, and
-// the decimal separator of the user's locale (LC_ALL, else LC_NUMERIC, else
-// LANG), looked up at every call; a locale that cannot be loaded gives ".".
-std::string FormatResultNumber(double value);
-
-// The same with the decimal separator given, for callers that fix it.
+// the caller's decimal separator (the user's locale: the window's or the C
+// library's). Raises VariantConversionFailed for a value with no text.
 std::string FormatResultNumber(double value, std::string_view decimalSeparator);
-
-// The decimal separator of the user's numeric locale, as FormatResultNumber uses it.
-std::string UserDecimalSeparator();
 
 } // namespace zorbex

@@ -1,18 +1,9 @@
 #include "estimator/display.h"
 
 #include "estimator/conversions.h"
+#include "estimator/variant.h"
 
 namespace zorbex {
-
-std::string_view ColorName(DisplayColor color)
-{
-    switch (color) {
-    case DisplayColor::WindowText: return "windowText";
-    case DisplayColor::Green: return "green";
-    case DisplayColor::Red: return "red";
-    }
-    return "windowText";
-}
 
 DisplayColor MaxBitRateColor(std::string_view maxBitRateText, std::string_view normalFromText,
                              std::string_view redBelowText)
@@ -37,20 +28,22 @@ DisplayColor VobColor(double vobMegabytes)
     return color;
 }
 
-EstimateResult DisplayCbr(const SizeEstimate& estimate)
+EstimateResult DisplayCbr(const SizeEstimate& estimate, std::string_view decimalSeparator)
 {
     EstimateResult result;
     result.vobColor = VobColor(estimate.vobMegabytes);
-    // E7 is formatted before E8, so a failure on the VOB size leaves E7's text made.
-    result.mpgText = FormatResultNumber(estimate.mpgMegabytes);
-    result.vobText = FormatResultNumber(estimate.vobMegabytes);
+    // Both texts are made before the window writes either, so a failure on
+    // the VOB size leaves E7 and E8 as they were.
+    result.mpgText = FormatResultNumber(estimate.mpgMegabytes, decimalSeparator);
+    result.vobText = FormatResultNumber(estimate.vobMegabytes, decimalSeparator);
     return result;
 }
 
-EstimateResult DisplayCq(const CqEstimate& estimate, const EstimateRequest& request)
+EstimateResult DisplayCq(const CqEstimate& estimate, const EstimateRequest& request,
+                         std::string_view decimalSeparator)
 {
     // The sizes show as in CBR mode; CQ adds the maximum's colour and the minimum.
-    EstimateResult result = DisplayCbr(estimate);
+    EstimateResult result = DisplayCbr(estimate, decimalSeparator);
     result.maxBitRateColor = MaxBitRateColor(request.maxBitRateText, estimate.normalFromText, estimate.redBelowText);
     result.minBitRateText = FormatInteger(estimate.minimumBitRate);
     return result;

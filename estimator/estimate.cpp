@@ -1,5 +1,8 @@
 #include "estimator/estimate.h"
 
+#include "estimator/on_backend.h"
+#include "estimator/variant.h"
+
 namespace zorbex {
 
 namespace {
@@ -96,5 +99,8 @@ template SizeEstimate EstimateCbr<SoftExtended>(const EstimateRequest&);
 template CqEstimate EstimateCq<NativeExtended>(const EstimateRequest&);
 template SizeEstimate EstimateCbr<NativeExtended>(const EstimateRequest&);
 #endif
+
+CqEstimate EstimateCq(const EstimateRequest& request) { return EstimateCq<DefaultExtended>(request); }
+SizeEstimate EstimateCbr(const EstimateRequest& request) { return EstimateCbr<DefaultExtended>(request); }
 
 } // namespace zorbex

@@ -4,9 +4,7 @@
 #include <string_view>
 
 #include "estimator/cq_profile.h"
-#include "estimator/extended.h"
 #include "estimator/request.h"
-#include "estimator/variant.h"
 
 namespace zorbex {
 
@@ -23,19 +21,10 @@ struct CqEstimate : SizeEstimate {
 
 // The constant-quality estimate of a clamped request: a linear model of the
 // video data rate with the coefficients of the selected profile.
-template <class B = DefaultExtended>
 CqEstimate EstimateCq(const EstimateRequest& request);
 
 // The constant-bit-rate estimate of a clamped request: the bit rates times the
 // running time, raised by 2048/2018 for the stream's packet overhead.
-template <class B = DefaultExtended>
 SizeEstimate EstimateCbr(const EstimateRequest& request);
-
-extern template CqEstimate EstimateCq<SoftExtended>(const EstimateRequest&);
-extern template SizeEstimate EstimateCbr<SoftExtended>(const EstimateRequest&);
-#ifdef ZORBEX_HAVE_NATIVE_EXTENDED
-extern template CqEstimate EstimateCq<NativeExtended>(const EstimateRequest&);
-extern template SizeEstimate EstimateCbr<NativeExtended>(const EstimateRequest&);
-#endif
 
 } // namespace zorbex

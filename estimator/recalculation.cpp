@@ -1,9 +1,23 @@
 #include "estimator/recalculation.h"
 
 #include "estimator/conversions.h"
-#include "estimator/estimate.h"
+#include "estimator/errors.h"
+#include "estimator/on_backend.h"
 
 namespace zorbex {
+
+std::string& TextOf(FieldTexts& texts, InputControl control)
+{
+    switch (control) {
+    case InputControl::E1: return texts.maxBitRate;
+    case InputControl::ComB1: return texts.audioBitRate;
+    case InputControl::E4: return texts.minutes;
+    case InputControl::E5: return texts.seconds;
+    case InputControl::E6: return texts.clipLines;
+    case InputControl::E9: return texts.errorPercent;
+    }
+    return texts.maxBitRate;
+}
 
 EstimateRequest ParseRequest(const FieldTexts& texts, const Selections& selections)
 {
@@ -23,36 +37,29 @@ EstimateRequest ParseRequest(const FieldTexts& texts, const Selections& selectio
 }
 
 template <class B>
-EstimateResult EstimateAndDisplay(const EstimateRequest& request, std::vector<WriteBack> writeBacks)
-{
-    EstimateResult result = request.mode == EncodingMode::ModeCQ ? DisplayCq(EstimateCq<B>(request), request)
-                                                                 : DisplayCbr(EstimateCbr<B>(request));
-    result.writeBacks = std::move(writeBacks);
-    return result;
-}
-
-template <class B>
-Recalculation Recalculate(const FieldTexts& texts, const Selections& selections)
+Recalculation Recalculate(const FieldTexts& texts, const Selections& selections, std::string_view decimalSeparator)
 {
     Recalculation outcome;
     try {
         EstimateRequest request = ParseRequest(texts, selections);
         outcome.writeBacks = ClampInputs(request);
-        for (const WriteBack& writeBack : outcome.writeBacks)
-            if (writeBack.control == InputControl::E1)
-                request.maxBitRateText = writeBack.text;
-        outcome.result = EstimateAndDisplay<B>(request, outcome.writeBacks);
+        outcome.result = request.mode == EncodingMode::ModeCQ
+                             ? DisplayCq(EstimateCq<B>(request), request, decimalSeparator)
+                             : DisplayCbr(EstimateCbr<B>(request), decimalSeparator);
     } catch (const EstimatorError& error) {
         outcome.error = error.Message();
     }
     return outcome;
 }
 
-template EstimateResult EstimateAndDisplay<SoftExtended>(const EstimateRequest&, std::vector<WriteBack>);
-template Recalculation Recalculate<SoftExtended>(const FieldTexts&, const Selections&);
+template Recalculation Recalculate<SoftExtended>(const FieldTexts&, const Selections&, std::string_view);
 #ifdef ZORBEX_HAVE_NATIVE_EXTENDED
-template EstimateResult EstimateAndDisplay<NativeExtended>(const EstimateRequest&, std::vector<WriteBack>);
-template Recalculation Recalculate<NativeExtended>(const FieldTexts&, const Selections&);
+template Recalculation Recalculate<NativeExtended>(const FieldTexts&, const Selections&, std::string_view);
 #endif
+
+Recalculation Recalculate(const FieldTexts& texts, const Selections& selections, std::string_view decimalSeparator)
+{
+    return Recalculate<DefaultExtended>(texts, selections, decimalSeparator);
+}
 
 } // namespace zorbex

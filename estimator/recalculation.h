@@ -2,10 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "estimator/display.h"
-#include "estimator/extended.h"
 #include "estimator/request.h"
 
 namespace zorbex {
@@ -20,6 +20,9 @@ struct FieldTexts {
     std::string errorPercent = "100"; // E9
 };
 
+// The text of one input control.
+std::string& TextOf(FieldTexts& texts, InputControl control);
+
 // The four selections of the window.
 struct Selections {
     EncodingMode mode = EncodingMode::ModeCQ;
@@ -32,29 +35,17 @@ struct Selections {
 // that is not a whole number raises ConversionError and the rest are not read.
 EstimateRequest ParseRequest(const FieldTexts& texts, const Selections& selections);
 
-// The estimate of a clamped request and its display values. maxBitRateText
-// must already be the text that E1 shows after the write-backs. The returned
-// result carries the given write-backs. Raises EstimatorError on failure.
-template <class B = DefaultExtended>
-EstimateResult EstimateAndDisplay(const EstimateRequest& request, std::vector<WriteBack> writeBacks);
-
-// One whole recalculation as the window does it, for callers without a window.
-// writeBacks holds what was written back before any failure; error holds the
-// message of the failure (without the error box's full stop) or is empty.
+// One whole recalculation of the window. The caller applies it in this order:
+// the write-backs, made before any failure; then the result, when the
+// estimate completed; then the error, when it did not (its message, without
+// the error box's full stop). Exactly one of result and error is set.
 struct Recalculation {
     std::vector<WriteBack> writeBacks;
     std::optional<EstimateResult> result;
     std::optional<std::string> error;
 };
 
-template <class B = DefaultExtended>
-Recalculation Recalculate(const FieldTexts& texts, const Selections& selections);
-
-extern template EstimateResult EstimateAndDisplay<SoftExtended>(const EstimateRequest&, std::vector<WriteBack>);
-extern template Recalculation Recalculate<SoftExtended>(const FieldTexts&, const Selections&);
-#ifdef ZORBEX_HAVE_NATIVE_EXTENDED
-extern template EstimateResult EstimateAndDisplay<NativeExtended>(const EstimateRequest&, std::vector<WriteBack>);
-extern template Recalculation Recalculate<NativeExtended>(const FieldTexts&, const Selections&);
-#endif
+// The sizes are written with the caller's decimal separator.
+Recalculation Recalculate(const FieldTexts& texts, const Selections& selections, std::string_view decimalSeparator);
 
 } // namespace zorbex

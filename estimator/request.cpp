@@ -2,19 +2,6 @@
 
 namespace zorbex {
 
-std::string_view ControlName(InputControl control)
-{
-    switch (control) {
-    case InputControl::E1: return "E1";
-    case InputControl::ComB1: return "ComB1";
-    case InputControl::E4: return "E4";
-    case InputControl::E5: return "E5";
-    case InputControl::E6: return "E6";
-    case InputControl::E9: return "E9";
-    }
-    return "?";
-}
-
 std::vector<WriteBack> ClampInputs(EstimateRequest& request)
 {
     std::vector<WriteBack> writeBacks;
@@ -27,6 +14,8 @@ std::vector<WriteBack> ClampInputs(EstimateRequest& request)
     };
     // Each test sees the value left by the one before it.
     clamp(request.maxBitRate, request.maxBitRate < 1, 1, InputControl::E1, "1");
+    if (!writeBacks.empty())
+        request.maxBitRateText = writeBacks.back().text; // what E1 shows from now on
     clamp(request.audioBitRate, request.audioBitRate < 1, 1, InputControl::ComB1, "1");
     clamp(request.minutes, request.minutes < 1, 1, InputControl::E4, "1");
     clamp(request.seconds, request.seconds < 0, 0, InputControl::E5, "00");

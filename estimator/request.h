@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace zorbex {
@@ -13,8 +12,8 @@ enum class FrameSize { Size352x240, Size352x480, Size720x480 };
 
 // The six input controls whose texts are converted, in the order they are read.
 enum class InputControl { E1, ComB1, E4, E5, E6, E9 };
-
-std::string_view ControlName(InputControl control);
+inline constexpr InputControl kInputControls[] = {InputControl::E1, InputControl::ComB1, InputControl::E4,
+                                                  InputControl::E5, InputControl::E6, InputControl::E9};
 
 // The settings of one recalculation: six whole numbers, the text of the
 // maximum-bit-rate field after clamping, and the four selections.
@@ -40,8 +39,8 @@ struct WriteBack {
 };
 
 // Forces the six numbers into their ranges, in place, and returns the texts to
-// write back, in the order of the tests. maxBitRateText is left to the caller,
-// which sets it to what E1 shows after the write-backs.
+// write back, in the order of the tests. maxBitRateText becomes the text that
+// E1 shows after the write-backs.
 std::vector<WriteBack> ClampInputs(EstimateRequest& request);
 
 } // namespace zorbex

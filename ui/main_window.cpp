@@ -193,6 +193,6 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-QString TForm1::statusText() const { return SB1->currentMessage(); }
+QString TForm1::StatusText() const { return SB1->currentMessage(); }
 
 } // namespace zorbex

@@ -9,6 +9,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QStatusBar;
 
@@ -16,6 +17,9 @@ namespace zorbex {
 
 class FieldEdit;
 enum class Direction;
+enum class InputControl;
+struct FieldTexts;
+struct Selections;
 
 // The one window of the calculator. The controls keep their component names
 // and are public so that the program's tests can drive them like a user does.
@@ -71,7 +75,11 @@ public:
     void CB2Click(QObject* Sender);
 
     // The status bar's one text.
-    QString statusText() const;
+    QString StatusText() const;
+
+    // What a recalculation reads: the six field texts and the four selections.
+    FieldTexts InputTexts() const;
+    Selections InputSelections() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +88,8 @@ protected:
 
 private:
     void CentreOnDesktop();
+    // The text field of an input control (for ComB1, its edit part).
+    QLineEdit* InputField(InputControl control) const;
     // Moves the focus from the focused control to the next tab stop that can
     // take it, selecting a field's whole text.
     void AdvanceFocusFromFocused(Direction direction);

@@ -1,11 +1,14 @@
-// Enter in an input control: the estimate of the window's inputs, step by step.
+// Enter in an input control: the estimate of the window's inputs, applied to
+// the window in the order the user sees it happen.
 
 #include "ui/main_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLocale>
 #include <QRadioButton>
 
+#include "estimator/errors.h"
 #include "estimator/recalculation.h"
 #include "ui/field_edit.h"
 #include "ui/focus_order.h"
@@ -13,18 +16,29 @@
 
 namespace zorbex {
 
-void TForm1::E1Change(QObject* /*Sender*/, char16_t& Key)
+QLineEdit* TForm1::InputField(InputControl control) const
 {
-    if (Key != u'\r') return;
+    switch (control) {
+    case InputControl::E1: return E1;
+    case InputControl::ComB1: return ComB1->lineEdit();
+    case InputControl::E4: return E4;
+    case InputControl::E5: return E5;
+    case InputControl::E6: return E6;
+    case InputControl::E9: return E9;
+    }
+    return E1;
+}
 
+FieldTexts TForm1::InputTexts() const
+{
     FieldTexts texts;
-    texts.maxBitRate = E1->text().toStdString();
-    texts.audioBitRate = ComB1->currentText().toStdString();
-    texts.minutes = E4->text().toStdString();
-    texts.seconds = E5->text().toStdString();
-    texts.clipLines = E6->text().toStdString();
-    texts.errorPercent = E9->text().toStdString();
+    for (InputControl control : kInputControls)
+        TextOf(texts, control) = InputField(control)->text().toStdString();
+    return texts;
+}
 
+Selections TForm1::InputSelections() const
+{
     Selections selections;
     selections.mode = RB3->isChecked() ? EncodingMode::ModeCQ : EncodingMode::ModeCBR;
     selections.frameRate = RB1->isChecked() ? FrameRate::Fps29_97 : FrameRate::Fps23_976;
@@ -32,26 +46,22 @@ void TForm1::E1Change(QObject* /*Sender*/, char16_t& Key)
                            : RB5->isChecked() ? FrameSize::Size352x480
                                               : FrameSize::Size720x480;
     selections.padding = CB2->isChecked();
+    return selections;
+}
 
-    // A text that is not a whole number raises here, before anything is written.
-    EstimateRequest request = ParseRequest(texts, selections);
+void TForm1::E1Change(QObject* /*Sender*/, char16_t& Key)
+{
+    if (Key != u'\r') return;
 
-    std::vector<WriteBack> writeBacks = ClampInputs(request);
-    for (const WriteBack& writeBack : writeBacks) {
-        const QString text = QString::fromStdString(writeBack.text);
-        switch (writeBack.control) {
-        case InputControl::E1: E1->setText(text); break;
-        case InputControl::ComB1: ComB1->setEditText(text); break;
-        case InputControl::E4: E4->setText(text); break;
-        case InputControl::E5: E5->setText(text); break;
-        case InputControl::E6: E6->setText(text); break;
-        case InputControl::E9: E9->setText(text); break;
-        }
-    }
-    request.maxBitRateText = E1->text().toStdString();
+    const Recalculation outcome =
+        Recalculate(InputTexts(), InputSelections(), QLocale().decimalPoint().toStdString());
+    for (const WriteBack& writeBack : outcome.writeBacks)
+        InputField(writeBack.control)->setText(QString::fromStdString(writeBack.text));
+    // A failure keeps the write-backs already shown, changes nothing else and
+    // goes to the application's error boundary.
+    if (outcome.error) throw EstimatorError(*outcome.error);
 
-    // A failure from here on keeps the write-backs already shown.
-    const EstimateResult result = EstimateAndDisplay(request, writeBacks);
+    const EstimateResult& result = *outcome.result;
     if (result.maxBitRateColor) SetTextColor(E1, ToColor(*result.maxBitRateColor));
     if (result.minBitRateText) E2->setText(QString::fromStdString(*result.minBitRateText));
     SetTextColor(E8, ToColor(result.vobColor));

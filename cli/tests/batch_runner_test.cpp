@@ -6,7 +6,7 @@
 
 #include "cli/batch_runner.h"
 #include "cli/tests/locale_environment.h"
-#include "estimator/conversions.h"
+#include "cli/decimal_separator.h"
 
 namespace zorbex::cli {
 namespace {

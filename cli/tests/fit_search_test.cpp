@@ -6,6 +6,7 @@
 #include "estimator/display.h"
 #include "estimator/errors.h"
 #include "estimator/estimate.h"
+#include "estimator/variant.h"
 
 namespace zorbex::cli {
 namespace {

@@ -83,13 +83,13 @@ TEST(DisplayRules, CqResultCarriesColoursAndTextsCbrLeavesE1AndE2Alone)
     cq.redBelowText = "2600";
     EstimateRequest request;
     request.maxBitRateText = "3099";
-    const EstimateResult r = DisplayCq(cq, request);
+    const EstimateResult r = DisplayCq(cq, request, ".");
     ASSERT_TRUE(r.maxBitRateColor && r.minBitRateText);
     EXPECT_EQ(*r.maxBitRateColor, DisplayColor::Green);
     EXPECT_EQ(*r.minBitRateText, "-3999"); // five characters, shown whole
     EXPECT_EQ(r.vobColor, DisplayColor::Green);
 
-    const EstimateResult cbr = DisplayCbr(cq);
+    const EstimateResult cbr = DisplayCbr(cq, ".");
     EXPECT_FALSE(cbr.maxBitRateColor);
     EXPECT_FALSE(cbr.minBitRateText);
     EXPECT_EQ(cbr.vobColor, DisplayColor::Green);

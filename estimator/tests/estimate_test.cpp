@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "estimator/estimate.h"
+#include "estimator/on_backend.h"
+#include "estimator/variant.h"
 #include "estimator/tests/backends.h"
 
 namespace zorbex {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "estimator/on_backend.h"
 #include "estimator/recalculation.h"
 
 namespace zorbex {
@@ -11,19 +12,12 @@ namespace {
 
 using enum InputControl;
 
-class RecalculationTest : public ::testing::Test {
-protected:
-    // The size texts depend on the locale; these tests read them in C.
-    void SetUp() override
-    {
-        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"})
-            unsetenv(name);
-    }
-};
+// The size texts in these tests are written with a full stop.
+constexpr std::string_view kPoint = ".";
 
-TEST_F(RecalculationTest, InitialWindowGivesItsInitialFigures)
+TEST(Recalculate, InitialWindowGivesItsInitialFigures)
 {
-    const Recalculation r = Recalculate(FieldTexts{}, Selections{});
+    const Recalculation r = Recalculate(FieldTexts{}, Selections{}, kPoint);
     ASSERT_FALSE(r.error) << *r.error;
     ASSERT_TRUE(r.result);
     EXPECT_TRUE(r.writeBacks.empty());
@@ -34,11 +28,11 @@ TEST_F(RecalculationTest, InitialWindowGivesItsInitialFigures)
     EXPECT_EQ(r.result->vobText, "4442.05");
 }
 
-TEST_F(RecalculationTest, CbrGivesNoColourOrTextForTheMaximum)
+TEST(Recalculate, CbrGivesNoColourOrTextForTheMaximum)
 {
     Selections s;
     s.mode = EncodingMode::ModeCBR;
-    const Recalculation r = Recalculate(FieldTexts{}, s);
+    const Recalculation r = Recalculate(FieldTexts{}, s, kPoint);
     ASSERT_TRUE(r.result);
     EXPECT_FALSE(r.result->maxBitRateColor);
     EXPECT_FALSE(r.result->minBitRateText);
@@ -47,7 +41,7 @@ TEST_F(RecalculationTest, CbrGivesNoColourOrTextForTheMaximum)
     EXPECT_EQ(r.result->vobColor, DisplayColor::Red);
 }
 
-TEST_F(RecalculationTest, FirstBadFieldIsReportedAndNothingIsClamped)
+TEST(Recalculate, FirstBadFieldIsReportedAndNothingIsClamped)
 {
     struct Case {
         const char* name;
@@ -69,7 +63,7 @@ TEST_F(RecalculationTest, FirstBadFieldIsReportedAndNothingIsClamped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Recalculation r = Recalculate(c.texts, Selections{});
+        const Recalculation r = Recalculate(c.texts, Selections{}, kPoint);
         ASSERT_TRUE(r.error);
         EXPECT_EQ(*r.error, c.message);
         EXPECT_FALSE(r.result);
@@ -77,32 +71,31 @@ TEST_F(RecalculationTest, FirstBadFieldIsReportedAndNothingIsClamped)
     }
 }
 
-TEST_F(RecalculationTest, ClampedMaximumIsColouredByItsWrittenBackText)
+TEST(Recalculate, ClampedMaximumIsColouredByItsWrittenBackText)
 {
     FieldTexts t;
     t.maxBitRate = "-999";
     t.seconds = "-1";
-    const Recalculation r = Recalculate(t, Selections{});
+    const Recalculation r = Recalculate(t, Selections{}, kPoint);
     ASSERT_TRUE(r.result);
     EXPECT_EQ(r.writeBacks, (std::vector<WriteBack>{{E1, "1"}, {E5, "00"}}));
-    EXPECT_EQ(r.result->writeBacks, r.writeBacks);
     EXPECT_EQ(r.result->maxBitRateColor, DisplayColor::Red); // "1" sorts below every limit
     EXPECT_EQ(r.result->minBitRateText, "-499");
 }
 
-TEST_F(RecalculationTest, EstimateFailureKeepsTheWriteBacksMadeBeforeIt)
+TEST(Recalculate, EstimateFailureKeepsTheWriteBacksMadeBeforeIt)
 {
     FieldTexts t;
     t.minutes = "2147483647";
     t.seconds = "99";
-    const Recalculation r = Recalculate(t, Selections{});
+    const Recalculation r = Recalculate(t, Selections{}, kPoint);
     ASSERT_TRUE(r.error);
     EXPECT_EQ(*r.error, "浮動小数点数のオーバーフロー");
     EXPECT_EQ(r.writeBacks, (std::vector<WriteBack>{{E5, "59"}}));
     EXPECT_FALSE(r.result);
 }
 
-TEST_F(RecalculationTest, BothBackEndsAgreeOnWholeRecalculations)
+TEST(Recalculate, BothBackEndsAgreeOnWholeRecalculations)
 {
 #ifdef ZORBEX_HAVE_NATIVE_EXTENDED
     // A sweep over the field values the window admits, in both modes and every profile.
@@ -119,8 +112,8 @@ TEST_F(RecalculationTest, BothBackEndsAgreeOnWholeRecalculations)
                         for (auto mode : {EncodingMode::ModeCQ, EncodingMode::ModeCBR}) {
                             FieldTexts t{rate, "384", "95", "30", clip, error};
                             Selections s{mode, FrameRate::Fps23_976, size, padding};
-                            const Recalculation n = Recalculate<NativeExtended>(t, s);
-                            const Recalculation w = Recalculate<SoftExtended>(t, s);
+                            const Recalculation n = Recalculate<NativeExtended>(t, s, kPoint);
+                            const Recalculation w = Recalculate<SoftExtended>(t, s, kPoint);
                             ASSERT_TRUE(n.result && w.result);
                             ASSERT_EQ(n.result->mpgText, w.result->mpgText);
                             ASSERT_EQ(n.result->vobText, w.result->vobText);
@@ -132,7 +125,7 @@ TEST_F(RecalculationTest, BothBackEndsAgreeOnWholeRecalculations)
 #endif
 }
 
-TEST_F(RecalculationTest, AnyThirtyTwoBitInputsGiveAResultOrADefinedError)
+TEST(Recalculate, AnyThirtyTwoBitInputsGiveAResultOrADefinedError)
 {
     // Scripts can pass values the window's fields never hold; each must end in
     // figures or in one of the estimator's own errors (the sanitizer run also
@@ -154,7 +147,7 @@ TEST_F(RecalculationTest, AnyThirtyTwoBitInputsGiveAResultOrADefinedError)
         Selections s{engine() % 2 ? EncodingMode::ModeCQ : EncodingMode::ModeCBR,
                      engine() % 2 ? FrameRate::Fps29_97 : FrameRate::Fps23_976,
                      static_cast<FrameSize>(engine() % 3), engine() % 2 == 0};
-        const Recalculation r = Recalculate(t, s);
+        const Recalculation r = Recalculate(t, s, kPoint);
         if (r.result) {
             ++results;
             ASSERT_FALSE(r.result->mpgText.empty());

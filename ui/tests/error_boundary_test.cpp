@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "estimator/errors.h"
 #include "gui_test_support.h"
 
 using namespace zorbex;
@@ -48,6 +49,21 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return laterRuns == 1; }));
         QCOMPARE(errors_.messages.size(), std::size_t{1});
         QCOMPARE(errors_.messages.front(), std::string("timer"));
+    }
+
+    // A field text may hold a NUL byte; the estimator's message keeps it and
+    // so does the report, where what() would stop at it.
+    void anEstimatorErrorIsReportedWhole()
+    {
+        const std::string message("'1\0a' は整数ではありません", sizeof "'1\0a' は整数ではありません" - 1);
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] {
+            ran = true;
+            throw ConversionError(std::string("1\0a", 3));
+        });
+        QVERIFY(QTest::qWaitFor([&] { return ran; }));
+        QCOMPARE(errors_.messages.size(), std::size_t{1});
+        QCOMPARE(errors_.messages.front(), message);
     }
 };
 

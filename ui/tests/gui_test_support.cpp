@@ -63,28 +63,9 @@ void ClickOn(QWidget* widget)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(8, widget->height() / 2));
 }
 
-FieldTexts ReadTexts(const TForm1& form)
+Recalculation ExpectedRecalculation(const FieldTexts& texts, const Selections& selections)
 {
-    FieldTexts texts;
-    texts.maxBitRate = form.E1->text().toStdString();
-    texts.audioBitRate = form.ComB1->currentText().toStdString();
-    texts.minutes = form.E4->text().toStdString();
-    texts.seconds = form.E5->text().toStdString();
-    texts.clipLines = form.E6->text().toStdString();
-    texts.errorPercent = form.E9->text().toStdString();
-    return texts;
-}
-
-Selections ReadSelections(const TForm1& form)
-{
-    Selections selections;
-    selections.mode = form.RB3->isChecked() ? EncodingMode::ModeCQ : EncodingMode::ModeCBR;
-    selections.frameRate = form.RB1->isChecked() ? FrameRate::Fps29_97 : FrameRate::Fps23_976;
-    selections.frameSize = form.RB7->isChecked()   ? FrameSize::Size352x240
-                           : form.RB5->isChecked() ? FrameSize::Size352x480
-                                                   : FrameSize::Size720x480;
-    selections.padding = form.CB2->isChecked();
-    return selections;
+    return Recalculate(texts, selections, ".");
 }
 
 PaddingLockModel::PaddingLockModel(const TForm1& form)
@@ -119,8 +100,8 @@ QString ModeInvariantViolation(const TForm1& form, const PaddingLockModel& paddi
         for (const QWidget* w : cqOnlyButRb7)
             if (w->isEnabled()) return QStringLiteral("a CQ-only control is enabled in CBR mode");
         if (form.RB7->isEnabled()) return QStringLiteral("RB7 is enabled in CBR mode");
-        if (form.statusText() != QString::fromUtf8("  注意 ： CBR & 2PASS-VBR の平均ビットレート算出用です。"))
-            return QStringLiteral("CBR mode with status ") + form.statusText();
+        if (form.StatusText() != QString::fromUtf8("  注意 ： CBR & 2PASS-VBR の平均ビットレート算出用です。"))
+            return QStringLiteral("CBR mode with status ") + form.StatusText();
     } else {
         for (const QWidget* w : cqOnlyButRb7)
             if (!w->isEnabled()) return QStringLiteral("a CQ-only control is disabled in CQ mode");
@@ -131,8 +112,8 @@ QString ModeInvariantViolation(const TForm1& form, const PaddingLockModel& paddi
         const char* note = form.RB7->isChecked()   ? "  注意 ： この解像度での作成は 2PASS-VBR を推薦します。"
                            : form.RB5->isChecked() ? "  注意 ： TMPGEnc \" 固定品質CQ \" 専用の算出ソフトです。"
                                                    : "注意 ： この解像度での追試は行っていませんので注意して下さい。";
-        if (form.statusText() != QString::fromUtf8(note))
-            return QStringLiteral("CQ mode with status ") + form.statusText();
+        if (form.StatusText() != QString::fromUtf8(note))
+            return QStringLiteral("CQ mode with status ") + form.StatusText();
     }
     const QString e10 = form.RB7->isChecked() ? QStringLiteral("20") : QStringLiteral("0");
     if (form.E10->text() != e10) return QStringLiteral("E10 shows ") + form.E10->text();

@@ -81,9 +81,9 @@ void PressEnter();
 void TypeText(const QString& text);
 void ClickOn(QWidget* widget);
 
-// The window's inputs, as the estimator takes them.
-FieldTexts ReadTexts(const TForm1& form);
-Selections ReadSelections(const TForm1& form);
+// What the estimator gives for the given inputs, as the window computes it:
+// the tests run in the C locale, where sizes are written with a full stop.
+Recalculation ExpectedRecalculation(const FieldTexts& texts, const Selections& selections);
 
 // Follows padding and mode changes to know whether RB7 must be disabled in
 // CQ mode: checking padding locks it, unchecking padding or choosing CQ frees it.

@@ -81,7 +81,7 @@ private slots:
         for (QWidget* gray : {static_cast<QWidget*>(form_->E2), static_cast<QWidget*>(form_->E3),
                               static_cast<QWidget*>(form_->E10)})
             QCOMPARE(TextColor(gray), QColor(128, 128, 128));
-        QCOMPARE(form_->statusText(), kNoteCQOnly);
+        QCOMPARE(form_->StatusText(), kNoteCQOnly);
         QVERIFY(!form_->L2->isEnabled() && !form_->L3->isEnabled());
         for (QWidget* w : {static_cast<QWidget*>(form_->CB2), static_cast<QWidget*>(form_->RB1),
                            static_cast<QWidget*>(form_->RB2), static_cast<QWidget*>(form_->RB7),

@@ -115,7 +115,7 @@ private slots:
         Perform(steps);
 
         QCOMPARE(CheckedNames(), checked);
-        QCOMPARE(form_->statusText(), QString::fromUtf8(status.toUtf8()));
+        QCOMPARE(form_->StatusText(), QString::fromUtf8(status.toUtf8()));
         QCOMPARE(form_->E10->text(), e10);
         QCOMPARE(form_->RB7->isEnabled(), rb7Enabled);
         const bool cq = form_->RB3->isChecked();
@@ -146,7 +146,7 @@ private slots:
         form_->E10->setText(QStringLiteral("sentinel"));
         ClickOn(Button(name));
         QVERIFY(Button(name)->isChecked());
-        QCOMPARE(form_->statusText(), QStringLiteral("sentinel"));
+        QCOMPARE(form_->StatusText(), QStringLiteral("sentinel"));
         QCOMPARE(form_->E10->text(), QStringLiteral("sentinel"));
     }
 
@@ -156,11 +156,11 @@ private slots:
         ClickOn(form_->RB7);
         form_->SB1->showMessage(QStringLiteral("sentinel"));
         form_->RB5->setChecked(true);
-        QCOMPARE(form_->statusText(), QString::fromUtf8(kNoteCQOnly));
+        QCOMPARE(form_->StatusText(), QString::fromUtf8(kNoteCQOnly));
         QCOMPARE(form_->E10->text(), QStringLiteral("0"));
         form_->SB1->showMessage(QStringLiteral("sentinel"));
         form_->RB5->setChecked(true);
-        QCOMPARE(form_->statusText(), QStringLiteral("sentinel"));
+        QCOMPARE(form_->StatusText(), QStringLiteral("sentinel"));
     }
 
     void invariantsHoldFromTheStart()

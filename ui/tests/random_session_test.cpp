@@ -36,7 +36,7 @@ struct Outputs {
 Outputs ReadOutputs(const TForm1& form)
 {
     return {form.E2->text(), form.E7->text(), form.E8->text(), TextColor(form.E1), TextColor(form.E8),
-            ReadTexts(form)};
+            form.InputTexts()};
 }
 
 // What the window must show after an Enter: the write-backs made before any
@@ -44,18 +44,7 @@ Outputs ReadOutputs(const TForm1& form)
 Outputs Expected(const Outputs& before, const Recalculation& expected)
 {
     Outputs after = before;
-    for (const WriteBack& w : expected.writeBacks) {
-        std::string* text = nullptr;
-        switch (w.control) {
-        case InputControl::E1: text = &after.texts.maxBitRate; break;
-        case InputControl::ComB1: text = &after.texts.audioBitRate; break;
-        case InputControl::E4: text = &after.texts.minutes; break;
-        case InputControl::E5: text = &after.texts.seconds; break;
-        case InputControl::E6: text = &after.texts.clipLines; break;
-        case InputControl::E9: text = &after.texts.errorPercent; break;
-        }
-        *text = w.text;
-    }
+    for (const WriteBack& w : expected.writeBacks) TextOf(after.texts, w.control) = w.text;
     if (!expected.result) return after;
     const EstimateResult& r = *expected.result;
     if (r.maxBitRateColor) after.e1Color = ExpectedColor(*r.maxBitRateColor);
@@ -92,7 +81,7 @@ private slots:
             QString what;
             if (action < 25) {
                 const Outputs before = ReadOutputs(form);
-                const Recalculation expected = Recalculate(before.texts, ReadSelections(form));
+                const Recalculation expected = ExpectedRecalculation(before.texts, form.InputSelections());
                 const QString focus = FocusName(form);
                 const bool inInput = focus.startsWith("RB") || focus == "CB2" || focus == "ComB1" ||
                                      (focus.startsWith('E') && !QStringList{"E2", "E3", "E7", "E8", "E10"}.contains(focus));

@@ -45,7 +45,7 @@ WindowState Snapshot(const TForm1& form)
                                      static_cast<const QAbstractButton*>(form.RB7),
                                      static_cast<const QAbstractButton*>(form.CB2)})
         state.checked << b->isChecked();
-    state.status = form.statusText();
+    state.status = form.StatusText();
     state.focus = FocusName(form);
     return state;
 }
@@ -104,9 +104,8 @@ private:
     // window's inputs at that moment.
     void EnterAndCompareWithEstimator(const QString& in)
     {
-        const FieldTexts texts = ReadTexts(*form_);
-        const Selections selections = ReadSelections(*form_);
-        const Recalculation expected = Recalculate(texts, selections);
+        const FieldTexts texts = form_->InputTexts();
+        const Recalculation expected = ExpectedRecalculation(texts, form_->InputSelections());
         QVERIFY(!expected.error);
         const QColor e1Before = TextColor(form_->E1);
         const QString e2Before = form_->E2->text();
@@ -115,18 +114,9 @@ private:
         PressEnter();
 
         QVERIFY2(errors_.messages.empty(), errors_.messages.empty() ? "" : errors_.messages.front().c_str());
-        const FieldTexts shown = ReadTexts(*form_);
+        const FieldTexts shown = form_->InputTexts();
         FieldTexts afterWriteBacks = texts;
-        for (const WriteBack& w : expected.writeBacks) {
-            switch (w.control) {
-            case InputControl::E1: afterWriteBacks.maxBitRate = w.text; break;
-            case InputControl::ComB1: afterWriteBacks.audioBitRate = w.text; break;
-            case InputControl::E4: afterWriteBacks.minutes = w.text; break;
-            case InputControl::E5: afterWriteBacks.seconds = w.text; break;
-            case InputControl::E6: afterWriteBacks.clipLines = w.text; break;
-            case InputControl::E9: afterWriteBacks.errorPercent = w.text; break;
-            }
-        }
+        for (const WriteBack& w : expected.writeBacks) TextOf(afterWriteBacks, w.control) = w.text;
         QCOMPARE(shown.maxBitRate, afterWriteBacks.maxBitRate);
         QCOMPARE(shown.audioBitRate, afterWriteBacks.audioBitRate);
         QCOMPARE(shown.minutes, afterWriteBacks.minutes);
@@ -290,7 +280,7 @@ private slots:
         const WindowState after = Snapshot(*form_);
         QVERIFY2(after == before, qPrintable(Describe(before) + " became " + Describe(after)));
         // The oracle agrees on the failing field.
-        QCOMPARE(QString::fromStdString(*Recalculate(ReadTexts(*form_), ReadSelections(*form_)).error), message);
+        QCOMPARE(QString::fromStdString(*ExpectedRecalculation(form_->InputTexts(), form_->InputSelections()).error), message);
     }
 
     void errorBoxAppendsTheFullStop()
