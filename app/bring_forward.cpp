@@ -4,7 +4,7 @@
 
 namespace zorbex {
 
-void bringForward(QWidget& window)
+void BringForward(QWidget& window)
 {
     if (window.isMinimized())
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);

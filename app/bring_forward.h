@@ -6,6 +6,6 @@ namespace zorbex {
 
 // What the running copy does when a later start hands over: restore the
 // window if it is minimised, then raise and activate it.
-void bringForward(QWidget& window);
+void BringForward(QWidget& window);
 
 } // namespace zorbex

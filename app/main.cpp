@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv)
 {
-    zorbex::preferXWaylandUnderWayland();
+    zorbex::PreferXWaylandUnderWayland();
 
     // The command line is ignored, also the options the toolkit would read
     // itself (-platform, -display, ...): it sees the program's name only.
@@ -20,16 +20,16 @@ int main(int argc, char** argv)
     char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
     zorbex::ErrorBoundaryApplication application(toolkitArgc, toolkitArgv);
 
-    const auto singleInstance = zorbex::singleInstanceFor(application);
-    if (singleInstance->handOverToRunningCopy(zorbex::kApplicationTitle))
+    const auto singleInstance = zorbex::SingleInstanceFor(application);
+    if (singleInstance->HandOverToRunningCopy(zorbex::kApplicationTitle))
         return 0;
 
     // From here on a later start finds this copy. The window does not exist
     // yet when that happens first, so the hand-over checks for it.
     std::unique_ptr<zorbex::TForm1> form1;
-    singleInstance->claimTitle(zorbex::kApplicationTitle, [&form1] {
+    singleInstance->ClaimApplicationTitle(zorbex::kApplicationTitle, [&form1] {
         if (form1)
-            zorbex::bringForward(*form1);
+            zorbex::BringForward(*form1);
     });
 
     form1 = std::make_unique<zorbex::TForm1>();

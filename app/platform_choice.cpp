@@ -5,22 +5,22 @@
 namespace zorbex {
 namespace {
 
-bool isSet(const char* value)
+bool IsSet(const char* value)
 {
     return value != nullptr && *value != '\0';
 }
 
 } // namespace
 
-bool shouldUseXWayland(const char* waylandDisplay, const char* x11Display,
+bool ShouldUseXWayland(const char* waylandDisplay, const char* x11Display,
                        const char* chosenPlatform)
 {
-    return isSet(waylandDisplay) && isSet(x11Display) && !isSet(chosenPlatform);
+    return IsSet(waylandDisplay) && IsSet(x11Display) && !IsSet(chosenPlatform);
 }
 
-void preferXWaylandUnderWayland()
+void PreferXWaylandUnderWayland()
 {
-    if (shouldUseXWayland(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"),
+    if (ShouldUseXWayland(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"),
                           std::getenv("QT_QPA_PLATFORM")))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
 }

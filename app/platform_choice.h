@@ -6,10 +6,10 @@ namespace zorbex {
 // therefore runs through XWayland, unless the user chose a toolkit platform
 // or there is no X display to use. Each argument is an environment value or
 // nullptr when unset.
-bool shouldUseXWayland(const char* waylandDisplay, const char* x11Display,
+bool ShouldUseXWayland(const char* waylandDisplay, const char* x11Display,
                        const char* chosenPlatform);
 
 // Applies that choice to this process; call before the application object exists.
-void preferXWaylandUnderWayland();
+void PreferXWaylandUnderWayland();
 
 } // namespace zorbex

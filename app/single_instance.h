@@ -12,13 +12,13 @@ public:
     virtual ~SingleInstance() = default;
 
     // Looks at every top-level window of the desktop, of any program, for one
-    // titled exactly `title`. When there is one, asks its owner to restore and
+    // titled exactly `applicationTitle`. When there is one, asks its owner to restore and
     // raise itself, and returns true.
-    virtual bool handOverToRunningCopy(std::string_view title) = 0;
+    virtual bool HandOverToRunningCopy(std::string_view applicationTitle) = 0;
 
-    // Gives this process a never-shown window titled `title`, so that later
+    // Gives this process a never-shown window titled `applicationTitle`, so that later
     // starts find it; `bringForward` runs each time one of them hands over.
-    virtual void claimTitle(std::string_view title, std::function<void()> bringForward) = 0;
+    virtual void ClaimApplicationTitle(std::string_view applicationTitle, std::function<void()> bringForward) = 0;
 };
 
 } // namespace zorbex

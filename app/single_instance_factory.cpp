@@ -7,7 +7,7 @@
 
 namespace zorbex {
 
-std::unique_ptr<SingleInstance> singleInstanceFor(QGuiApplication& application)
+std::unique_ptr<SingleInstance> SingleInstanceFor(QGuiApplication& application)
 {
     if (const auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>())
         return std::make_unique<x11::X11SingleInstance>(x11->connection());

@@ -9,6 +9,6 @@ class QGuiApplication;
 namespace zorbex {
 
 // The single-instance layer for the desktop that `application` runs on.
-std::unique_ptr<SingleInstance> singleInstanceFor(QGuiApplication& application);
+std::unique_ptr<SingleInstance> SingleInstanceFor(QGuiApplication& application);
 
 } // namespace zorbex

@@ -4,11 +4,11 @@
 
 namespace zorbex {
 
-// For a desktop without a title search: every start runs on its own.
+// For a desktop without a search for the application title: every start runs on its own.
 class UnsharedInstance final : public SingleInstance {
 public:
-    bool handOverToRunningCopy(std::string_view) override { return false; }
-    void claimTitle(std::string_view, std::function<void()>) override {}
+    bool HandOverToRunningCopy(std::string_view) override { return false; }
+    void ClaimApplicationTitle(std::string_view, std::function<void()>) override {}
 };
 
 } // namespace zorbex

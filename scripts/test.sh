@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the whole
-# suite in an optimised build, then the estimator and command tests under
-# AddressSanitizer and UBSan.
+# suite in an optimised build where every warning is an error, then again
+# under AddressSanitizer (leak detection on) and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-cmake --preset dev
-cmake --build --preset dev
-ctest --preset dev
+cmake --preset ci
+cmake --build --preset ci
+ctest --preset ci
 
 cmake --preset sanitize
 cmake --build --preset sanitize

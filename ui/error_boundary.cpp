@@ -28,7 +28,7 @@ bool ErrorBoundaryApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
-void ErrorBoundaryApplication::setErrorReporter(ErrorReporter reporter)
+void ErrorBoundaryApplication::SetErrorReporter(ErrorReporter reporter)
 {
     reporter_ = std::move(reporter);
 }

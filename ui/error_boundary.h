@@ -21,7 +21,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // The default reporter shows ShowErrorBox; tests replace it to read the text.
-    void setErrorReporter(ErrorReporter reporter);
+    void SetErrorReporter(ErrorReporter reporter);
 
 private:
     ErrorReporter reporter_;

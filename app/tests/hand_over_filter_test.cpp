@@ -15,7 +15,7 @@ constexpr xcb_window_t kTitleWindow = 0x2a00003;
 constexpr xcb_atom_t kMessageType = 321;
 const QByteArray kXcbEventType = "xcb_generic_event_t";
 
-xcb_client_message_event_t clientMessage(xcb_window_t window, xcb_atom_t type, uint8_t format = 32)
+xcb_client_message_event_t ClientMessage(xcb_window_t window, xcb_atom_t type, uint8_t format = 32)
 {
     xcb_client_message_event_t message;
     std::memset(&message, 0, sizeof message);
@@ -45,7 +45,7 @@ void PrintTo(const MessageCase& row, std::ostream* out)
 }
 
 
-xcb_client_message_event_t withResponseType(xcb_client_message_event_t message, uint8_t type)
+xcb_client_message_event_t WithResponseType(xcb_client_message_event_t message, uint8_t type)
 {
     message.response_type = type;
     return message;
@@ -56,30 +56,30 @@ class HandOverMessageTest : public ::testing::TestWithParam<MessageCase> {};
 TEST_P(HandOverMessageTest, RecognisesOnlyTheRequestToTheTitleWindow)
 {
     const MessageCase& row = GetParam();
-    EXPECT_EQ(isHandOverRequest(asEvent(row.message), kTitleWindow, row.expectedType), row.isRequest);
+    EXPECT_EQ(IsHandOverRequest(asEvent(row.message), kTitleWindow, row.expectedType), row.isRequest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, HandOverMessageTest,
     ::testing::Values(
-        MessageCase{"Request", clientMessage(kTitleWindow, kMessageType), kMessageType, true},
+        MessageCase{"Request", ClientMessage(kTitleWindow, kMessageType), kMessageType, true},
         MessageCase{"RequestSentByAClient",
-                    withResponseType(clientMessage(kTitleWindow, kMessageType), XCB_CLIENT_MESSAGE | 0x80),
+                    WithResponseType(ClientMessage(kTitleWindow, kMessageType), XCB_CLIENT_MESSAGE | 0x80),
                     kMessageType, true},
-        MessageCase{"OtherWindow", clientMessage(kTitleWindow + 1, kMessageType), kMessageType, false},
-        MessageCase{"OtherMessageType", clientMessage(kTitleWindow, kMessageType + 1), kMessageType, false},
-        MessageCase{"EightBitFormat", clientMessage(kTitleWindow, kMessageType, 8), kMessageType, false},
+        MessageCase{"OtherWindow", ClientMessage(kTitleWindow + 1, kMessageType), kMessageType, false},
+        MessageCase{"OtherMessageType", ClientMessage(kTitleWindow, kMessageType + 1), kMessageType, false},
+        MessageCase{"EightBitFormat", ClientMessage(kTitleWindow, kMessageType, 8), kMessageType, false},
         MessageCase{"NotAClientMessage",
-                    withResponseType(clientMessage(kTitleWindow, kMessageType), XCB_PROPERTY_NOTIFY),
+                    WithResponseType(ClientMessage(kTitleWindow, kMessageType), XCB_PROPERTY_NOTIFY),
                     kMessageType, false},
-        MessageCase{"NoAtomYet", clientMessage(kTitleWindow, XCB_ATOM_NONE), XCB_ATOM_NONE, false}),
+        MessageCase{"NoAtomYet", ClientMessage(kTitleWindow, XCB_ATOM_NONE), XCB_ATOM_NONE, false}),
     [](const ::testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
 
 TEST(HandOverFilterTest, BringsForwardOnRequestAndConsumesIt)
 {
     int calls = 0;
     HandOverFilter filter(kTitleWindow, kMessageType, [&calls] { ++calls; });
-    auto request = clientMessage(kTitleWindow, kMessageType);
+    auto request = ClientMessage(kTitleWindow, kMessageType);
     EXPECT_TRUE(filter.nativeEventFilter(kXcbEventType, &request, nullptr));
     EXPECT_TRUE(filter.nativeEventFilter(kXcbEventType, &request, nullptr));
     EXPECT_EQ(calls, 2) << "every later start brings the window forward again";
@@ -89,8 +89,8 @@ TEST(HandOverFilterTest, PassesOtherEventsOnUntouched)
 {
     int calls = 0;
     HandOverFilter filter(kTitleWindow, kMessageType, [&calls] { ++calls; });
-    auto otherWindow = clientMessage(kTitleWindow + 1, kMessageType);
-    auto request = clientMessage(kTitleWindow, kMessageType);
+    auto otherWindow = ClientMessage(kTitleWindow + 1, kMessageType);
+    auto request = ClientMessage(kTitleWindow, kMessageType);
     EXPECT_FALSE(filter.nativeEventFilter(kXcbEventType, &otherWindow, nullptr));
     EXPECT_FALSE(filter.nativeEventFilter("windows_generic_MSG", &request, nullptr));
     EXPECT_FALSE(filter.nativeEventFilter(kXcbEventType, nullptr, nullptr));
@@ -100,7 +100,7 @@ TEST(HandOverFilterTest, PassesOtherEventsOnUntouched)
 TEST(HandOverFilterTest, ErrorWhileBringingForwardStaysInsideTheFilter)
 {
     HandOverFilter filter(kTitleWindow, kMessageType, [] { throw std::runtime_error("no window"); });
-    auto request = clientMessage(kTitleWindow, kMessageType);
+    auto request = ClientMessage(kTitleWindow, kMessageType);
     bool consumed = false;
     EXPECT_NO_THROW(consumed = filter.nativeEventFilter(kXcbEventType, &request, nullptr));
     EXPECT_TRUE(consumed);

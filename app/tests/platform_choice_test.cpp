@@ -34,7 +34,7 @@ class PlatformChoiceTest : public ::testing::TestWithParam<EnvironmentCase> {};
 TEST_P(PlatformChoiceTest, UsesXWaylandOnlyUnderWaylandWhenNothingWasChosen)
 {
     const EnvironmentCase& row = GetParam();
-    EXPECT_EQ(shouldUseXWayland(row.waylandDisplay, row.x11Display, row.chosenPlatform), row.useXWayland);
+    EXPECT_EQ(ShouldUseXWayland(row.waylandDisplay, row.x11Display, row.chosenPlatform), row.useXWayland);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,7 +86,7 @@ TEST(PreferXWaylandTest, SetsTheX11PlatformUnderWayland)
     setenv("WAYLAND_DISPLAY", "wayland-0", 1);
     setenv("DISPLAY", ":0", 1);
     unsetenv("QT_QPA_PLATFORM");
-    preferXWaylandUnderWayland();
+    PreferXWaylandUnderWayland();
     ASSERT_NE(std::getenv("QT_QPA_PLATFORM"), nullptr);
     EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "xcb");
 }
@@ -97,7 +97,7 @@ TEST(PreferXWaylandTest, KeepsThePlatformTheUserChose)
     setenv("WAYLAND_DISPLAY", "wayland-0", 1);
     setenv("DISPLAY", ":0", 1);
     setenv("QT_QPA_PLATFORM", "wayland", 1);
-    preferXWaylandUnderWayland();
+    PreferXWaylandUnderWayland();
     EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "wayland");
 }
 

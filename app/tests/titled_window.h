@@ -10,11 +10,11 @@ namespace zorbex::testing {
 enum class TitleProperties { Both, WmNameOnly, NetWmNameOnly };
 
 // A plain top-level window (child of the first screen's root) titled `title`.
-xcb_window_t createTitledWindow(xcb_connection_t* connection, std::string_view title,
+xcb_window_t CreateTitledWindow(xcb_connection_t* connection, std::string_view title,
                                 TitleProperties properties = TitleProperties::Both);
 
 // Sets one text property (8-bit, UTF8_STRING for _NET_WM_NAME, STRING else).
-void setTitleProperty(xcb_connection_t* connection, xcb_window_t window, std::string_view property,
+void SetTitleProperty(xcb_connection_t* connection, xcb_window_t window, std::string_view property,
                       std::string_view text);
 
 } // namespace zorbex::testing

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot connect to the X display\n");
         return 1;
     }
-    const xcb_window_t window = zorbex::testing::createTitledWindow(connection, argv[1]);
+    const xcb_window_t window = zorbex::testing::CreateTitledWindow(connection, argv[1]);
     if (mapped)
         xcb_map_window(connection, window);
     xcb_flush(connection);

@@ -20,8 +20,8 @@ namespace zorbex::x11 {
 namespace {
 
 using testing::TitleProperties;
-using testing::createTitledWindow;
-using testing::setTitleProperty;
+using testing::CreateTitledWindow;
+using testing::SetTitleProperty;
 
 constexpr std::string_view kTitle = "ZORBEX Ver1.4a";
 
@@ -46,10 +46,10 @@ protected:
     }
 
     // A window of another program, in place when this returns.
-    xcb_window_t titledWindow(xcb_connection_t* owner, std::string_view title,
+    xcb_window_t TitledWindow(xcb_connection_t* owner, std::string_view title,
                               TitleProperties properties = TitleProperties::Both)
     {
-        const xcb_window_t window = createTitledWindow(owner, title, properties);
+        const xcb_window_t window = CreateTitledWindow(owner, title, properties);
         windows_.push_back({owner, window});
         sync(owner);
         return window;
@@ -65,7 +65,7 @@ protected:
         }
     }
 
-    static xcb_window_t rootOf(xcb_connection_t* connection)
+    static xcb_window_t RootOf(xcb_connection_t* connection)
     {
         return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     }
@@ -96,12 +96,12 @@ TEST_P(TitleMatchTest, FindsOnlyTheExactTitle)
 {
     const TitleCase& row = GetParam();
     xcb_connection_t* owner = connect();
-    const xcb_window_t window = titledWindow(owner, row.title, row.properties);
+    const xcb_window_t window = TitledWindow(owner, row.title, row.properties);
     if (row.mapped)
         xcb_map_window(owner, window);
     sync(owner);
 
-    const auto found = findWindowByTitle(connect(), kTitle);
+    const auto found = FindWindowByTitle(connect(), kTitle);
     if (row.found) {
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(*found, window);
@@ -131,25 +131,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DisplayTest, NetWmNameDecidesWhenTheTwoTitlesDiffer)
 {
     xcb_connection_t* owner = connect();
-    const xcb_window_t oldNameMatches = titledWindow(owner, "Something else");
-    setTitleProperty(owner, oldNameMatches, "WM_NAME", kTitle);
+    const xcb_window_t oldNameMatches = TitledWindow(owner, "Something else");
+    SetTitleProperty(owner, oldNameMatches, "WM_NAME", kTitle);
     sync(owner);
-    EXPECT_FALSE(findWindowByTitle(connect(), kTitle).has_value());
+    EXPECT_FALSE(FindWindowByTitle(connect(), kTitle).has_value());
 
-    const xcb_window_t newNameMatches = titledWindow(owner, kTitle);
-    setTitleProperty(owner, newNameMatches, "WM_NAME", "Something else");
+    const xcb_window_t newNameMatches = TitledWindow(owner, kTitle);
+    SetTitleProperty(owner, newNameMatches, "WM_NAME", "Something else");
     sync(owner);
-    EXPECT_EQ(findWindowByTitle(connect(), kTitle), newNameMatches);
+    EXPECT_EQ(FindWindowByTitle(connect(), kTitle), newNameMatches);
 }
 
 TEST_F(DisplayTest, ChildWindowIsNoTopLevelWindow)
 {
     xcb_connection_t* owner = connect();
-    const xcb_window_t parent = titledWindow(owner, "Container");
-    const xcb_window_t child = titledWindow(owner, kTitle);
+    const xcb_window_t parent = TitledWindow(owner, "Container");
+    const xcb_window_t child = TitledWindow(owner, kTitle);
     xcb_reparent_window(owner, child, parent, 0, 0);
     sync(owner);
-    EXPECT_FALSE(findWindowByTitle(connect(), kTitle).has_value());
+    EXPECT_FALSE(FindWindowByTitle(connect(), kTitle).has_value());
 }
 
 // A window manager puts each client into a frame of its own and lists the
@@ -157,25 +157,25 @@ TEST_F(DisplayTest, ChildWindowIsNoTopLevelWindow)
 TEST_F(DisplayTest, FramedClientIsFoundThroughTheClientList)
 {
     xcb_connection_t* manager = connect();
-    const xcb_window_t frame = titledWindow(manager, "frame");
-    const xcb_window_t client = titledWindow(manager, kTitle);
+    const xcb_window_t frame = TitledWindow(manager, "frame");
+    const xcb_window_t client = TitledWindow(manager, kTitle);
     xcb_reparent_window(manager, client, frame, 4, 20);
     sync(manager);
 
     xcb_connection_t* searcher = connect();
-    EXPECT_FALSE(findWindowByTitle(searcher, kTitle).has_value()) << "not listed yet";
+    EXPECT_FALSE(FindWindowByTitle(searcher, kTitle).has_value()) << "not listed yet";
 
-    const xcb_atom_t clientList = internAtom(manager, "_NET_CLIENT_LIST");
+    const xcb_atom_t clientList = InternAtom(manager, "_NET_CLIENT_LIST");
     const xcb_window_t listed[] = {frame, client};
-    xcb_change_property(manager, XCB_PROP_MODE_REPLACE, rootOf(manager), clientList, XCB_ATOM_WINDOW,
+    xcb_change_property(manager, XCB_PROP_MODE_REPLACE, RootOf(manager), clientList, XCB_ATOM_WINDOW,
                         32, 2, listed);
     sync(manager);
-    EXPECT_EQ(findWindowByTitle(searcher, kTitle), client);
+    EXPECT_EQ(FindWindowByTitle(searcher, kTitle), client);
 
-    const auto windows = listTopLevelWindows(searcher);
+    const auto windows = ListTopLevelWindows(searcher);
     EXPECT_EQ(std::count(windows.begin(), windows.end(), frame), 1) << "each window once";
 
-    xcb_delete_property(manager, rootOf(manager), clientList);
+    xcb_delete_property(manager, RootOf(manager), clientList);
     sync(manager);
 }
 
@@ -183,41 +183,41 @@ TEST_F(DisplayTest, FindsTheTitledWindowAmongMany)
 {
     xcb_connection_t* owner = connect();
     for (int i = 0; i < 150; ++i)
-        titledWindow(owner, "window " + std::to_string(i));
-    const xcb_window_t titled = titledWindow(owner, kTitle);
+        TitledWindow(owner, "window " + std::to_string(i));
+    const xcb_window_t titled = TitledWindow(owner, kTitle);
     for (int i = 0; i < 150; ++i)
-        titledWindow(owner, i % 2 ? "ZORBEX" : " Quillmark  Ver 1.4a");
+        TitledWindow(owner, i % 2 ? "ZORBEX" : " Quillmark  Ver 1.4a");
     sync(owner);
-    EXPECT_EQ(findWindowByTitle(connect(), kTitle), titled);
+    EXPECT_EQ(FindWindowByTitle(connect(), kTitle), titled);
 }
 
 TEST_F(DisplayTest, HandOverRequestReachesTheWindowsOwner)
 {
     xcb_connection_t* owner = connect();
-    const xcb_window_t titleWindow = titledWindow(owner, kTitle);
-    const xcb_atom_t messageType = internAtom(owner, kHandOverMessageName);
+    const xcb_window_t titleWindow = TitledWindow(owner, kTitle);
+    const xcb_atom_t messageType = InternAtom(owner, kHandOverMessageName);
     sync(owner);
 
     xcb_connection_t* newStart = connect();
-    const auto found = findWindowByTitle(newStart, kTitle);
+    const auto found = FindWindowByTitle(newStart, kTitle);
     ASSERT_TRUE(found.has_value());
-    EXPECT_TRUE(sendHandOverRequest(newStart, *found, internAtom(newStart, kHandOverMessageName)));
+    EXPECT_TRUE(SendHandOverRequest(newStart, *found, InternAtom(newStart, kHandOverMessageName)));
 
     XcbPtr<xcb_generic_event_t> event(xcb_wait_for_event(owner));
     ASSERT_NE(event, nullptr);
-    EXPECT_TRUE(isHandOverRequest(*event, titleWindow, messageType));
-    EXPECT_FALSE(isHandOverRequest(*event, titleWindow + 1, messageType));
+    EXPECT_TRUE(IsHandOverRequest(*event, titleWindow, messageType));
+    EXPECT_FALSE(IsHandOverRequest(*event, titleWindow + 1, messageType));
 }
 
 TEST_F(DisplayTest, HandOverRequestToAWindowThatIsGoneFails)
 {
     xcb_connection_t* owner = connect();
-    const xcb_window_t closedCopy = titledWindow(owner, kTitle);
+    const xcb_window_t closedCopy = TitledWindow(owner, kTitle);
     xcb_destroy_window(owner, closedCopy);
     sync(owner);
 
     xcb_connection_t* newStart = connect();
-    EXPECT_FALSE(sendHandOverRequest(newStart, closedCopy, internAtom(newStart, kHandOverMessageName)));
+    EXPECT_FALSE(SendHandOverRequest(newStart, closedCopy, InternAtom(newStart, kHandOverMessageName)));
     // The error was taken with the request; none is left for the event loop.
     EXPECT_EQ(XcbPtr<xcb_generic_event_t>(xcb_poll_for_event(newStart)), nullptr);
 }

@@ -21,7 +21,7 @@ bool HandOverFilter::nativeEventFilter(const QByteArray& eventType, void* messag
         if (eventType != "xcb_generic_event_t" || message == nullptr)
             return false;
         const auto& event = *static_cast<const xcb_generic_event_t*>(message);
-        if (!isHandOverRequest(event, titleWindow_, messageType_))
+        if (!IsHandOverRequest(event, titleWindow_, messageType_))
             return false;
         handled = true;
         if (bringForward_)

@@ -12,7 +12,7 @@ constexpr uint8_t kSentEventFlag = 0x80;
 
 } // namespace
 
-bool sendHandOverRequest(xcb_connection_t* connection, xcb_window_t target, xcb_atom_t messageType)
+bool SendHandOverRequest(xcb_connection_t* connection, xcb_window_t target, xcb_atom_t messageType)
 {
     // xcb_send_event copies exactly 32 bytes from the pointer it is given.
     xcb_client_message_event_t message;
@@ -27,7 +27,7 @@ bool sendHandOverRequest(xcb_connection_t* connection, xcb_window_t target, xcb_
     return error == nullptr;
 }
 
-bool isHandOverRequest(const xcb_generic_event_t& event, xcb_window_t titleWindow,
+bool IsHandOverRequest(const xcb_generic_event_t& event, xcb_window_t titleWindow,
                        xcb_atom_t messageType)
 {
     if ((event.response_type & ~kSentEventFlag) != XCB_CLIENT_MESSAGE)

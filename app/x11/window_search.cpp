@@ -16,7 +16,7 @@ enum class TitleMatch { Absent, Equal, Different };
 
 // A title property was asked for with room for one byte more than `title`,
 // so a longer title shows either more bytes or bytes left over.
-TitleMatch compareTitle(const xcb_get_property_reply_t* reply, std::string_view title)
+TitleMatch CompareTitle(const xcb_get_property_reply_t* reply, std::string_view title)
 {
     if (!reply || reply->type == XCB_ATOM_NONE)
         return TitleMatch::Absent;
@@ -38,9 +38,9 @@ struct TitleRequest {
 
 } // namespace
 
-std::vector<xcb_window_t> listTopLevelWindows(xcb_connection_t* connection)
+std::vector<xcb_window_t> ListTopLevelWindows(xcb_connection_t* connection)
 {
-    const xcb_atom_t clientListAtom = existingAtom(connection, "_NET_CLIENT_LIST");
+    const xcb_atom_t clientListAtom = ExistingAtom(connection, "_NET_CLIENT_LIST");
 
     // Ask for everything first and collect afterwards: one round trip.
     std::vector<xcb_query_tree_cookie_t> trees;
@@ -62,12 +62,12 @@ std::vector<xcb_window_t> listTopLevelWindows(xcb_connection_t* connection)
                 windows.push_back(first[i]);
     };
     for (const auto cookie : trees) {
-        const auto tree = takeReply<xcb_query_tree_reply_t>(connection, xcb_query_tree_reply, cookie);
+        const auto tree = TakeReply<xcb_query_tree_reply_t>(connection, xcb_query_tree_reply, cookie);
         if (tree)
             add(xcb_query_tree_children(tree.get()), xcb_query_tree_children_length(tree.get()));
     }
     for (const auto cookie : clientLists) {
-        const auto list = takeReply<xcb_get_property_reply_t>(connection, xcb_get_property_reply, cookie);
+        const auto list = TakeReply<xcb_get_property_reply_t>(connection, xcb_get_property_reply, cookie);
         if (list && list->format == 32 && list->type == XCB_ATOM_WINDOW)
             add(static_cast<const xcb_window_t*>(xcb_get_property_value(list.get())),
                 xcb_get_property_value_length(list.get()) / 4);
@@ -75,13 +75,13 @@ std::vector<xcb_window_t> listTopLevelWindows(xcb_connection_t* connection)
     return windows;
 }
 
-std::optional<xcb_window_t> findWindowByTitle(xcb_connection_t* connection, std::string_view title)
+std::optional<xcb_window_t> FindWindowByTitle(xcb_connection_t* connection, std::string_view title)
 {
-    const xcb_atom_t netWmNameAtom = existingAtom(connection, "_NET_WM_NAME");
+    const xcb_atom_t netWmNameAtom = ExistingAtom(connection, "_NET_WM_NAME");
     const auto lengthInUnits = static_cast<uint32_t>(title.size() / 4 + 1);
 
     std::vector<TitleRequest> requests;
-    for (const xcb_window_t window : listTopLevelWindows(connection)) {
+    for (const xcb_window_t window : ListTopLevelWindows(connection)) {
         TitleRequest request{window, {}, {}};
         if (netWmNameAtom != XCB_ATOM_NONE)
             request.netWmName = xcb_get_property(connection, 0, window, netWmNameAtom,
@@ -96,15 +96,15 @@ std::optional<xcb_window_t> findWindowByTitle(xcb_connection_t* connection, std:
     for (const TitleRequest& request : requests) {
         XcbPtr<xcb_get_property_reply_t> netWmName;
         if (netWmNameAtom != XCB_ATOM_NONE)
-            netWmName = takeReply<xcb_get_property_reply_t>(connection, xcb_get_property_reply,
+            netWmName = TakeReply<xcb_get_property_reply_t>(connection, xcb_get_property_reply,
                                                             request.netWmName);
-        const auto wmName = takeReply<xcb_get_property_reply_t>(connection, xcb_get_property_reply,
+        const auto wmName = TakeReply<xcb_get_property_reply_t>(connection, xcb_get_property_reply,
                                                                 request.wmName);
         if (found)
             continue;
-        TitleMatch match = compareTitle(netWmName.get(), title);
+        TitleMatch match = CompareTitle(netWmName.get(), title);
         if (match == TitleMatch::Absent)
-            match = compareTitle(wmName.get(), title);
+            match = CompareTitle(wmName.get(), title);
         if (match == TitleMatch::Equal)
             found = request.window;
     }

@@ -18,7 +18,7 @@ namespace {
 // the request reached it.
 constexpr int kSearchAttempts = 3;
 
-void setTextProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+void SetTextProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                      xcb_atom_t type, std::string_view text)
 {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, type, 8,
@@ -36,39 +36,39 @@ X11SingleInstance::~X11SingleInstance()
     titleWindow_.reset();
 }
 
-bool X11SingleInstance::handOverToRunningCopy(std::string_view title)
+bool X11SingleInstance::HandOverToRunningCopy(std::string_view applicationTitle)
 {
-    const xcb_atom_t messageType = internAtom(connection_, kHandOverMessageName);
+    const xcb_atom_t messageType = InternAtom(connection_, kHandOverMessageName);
     // A copy that ends between the search and the request is no running copy:
     // then this start looks again and, finding none, runs itself.
     for (int attempt = 0; attempt < kSearchAttempts; ++attempt) {
-        const auto found = findWindowByTitle(connection_, title);
+        const auto found = FindWindowByTitle(connection_, applicationTitle);
         if (!found)
             return false;
         // A window of another program with this title ignores the request; the
         // start still ends, as the title alone decides.
-        if (sendHandOverRequest(connection_, *found, messageType))
+        if (SendHandOverRequest(connection_, *found, messageType))
             return true;
     }
     return false;
 }
 
-void X11SingleInstance::claimTitle(std::string_view title, std::function<void()> bringForward)
+void X11SingleInstance::ClaimApplicationTitle(std::string_view applicationTitle, std::function<void()> bringForward)
 {
     titleWindow_ = std::make_unique<QWindow>();
-    titleWindow_->setTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    titleWindow_->setTitle(QString::fromUtf8(applicationTitle.data(), static_cast<qsizetype>(applicationTitle.size())));
     titleWindow_->setGeometry(0, 0, 1, 1);
     titleWindow_->create();
     const auto window = static_cast<xcb_window_t>(titleWindow_->winId());
 
     // Written here as well, so that the exact title never depends on how the
     // toolkit decorates window titles.
-    setTextProperty(connection_, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
-    setTextProperty(connection_, window, internAtom(connection_, "_NET_WM_NAME"),
-                    internAtom(connection_, "UTF8_STRING"), title);
+    SetTextProperty(connection_, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, applicationTitle);
+    SetTextProperty(connection_, window, InternAtom(connection_, "_NET_WM_NAME"),
+                    InternAtom(connection_, "UTF8_STRING"), applicationTitle);
     xcb_flush(connection_);
 
-    filter_ = std::make_unique<HandOverFilter>(window, internAtom(connection_, kHandOverMessageName),
+    filter_ = std::make_unique<HandOverFilter>(window, InternAtom(connection_, kHandOverMessageName),
                                                std::move(bringForward));
     QCoreApplication::instance()->installNativeEventFilter(filter_.get());
 }

@@ -20,8 +20,8 @@ public:
     explicit X11SingleInstance(xcb_connection_t* connection);
     ~X11SingleInstance() override;
 
-    bool handOverToRunningCopy(std::string_view title) override;
-    void claimTitle(std::string_view title, std::function<void()> bringForward) override;
+    bool HandOverToRunningCopy(std::string_view applicationTitle) override;
+    void ClaimApplicationTitle(std::string_view applicationTitle, std::function<void()> bringForward) override;
 
 private:
     xcb_connection_t* connection_;

@@ -19,7 +19,7 @@ using XcbPtr = std::unique_ptr<Reply, FreeWithStdFree>;
 // here so that it never reaches the event queue (on Qt's connection it would
 // be reported as a warning for a window that merely vanished meanwhile).
 template <typename Reply, typename Cookie, typename ReplyFunction>
-XcbPtr<Reply> takeReply(xcb_connection_t* connection, ReplyFunction replyFunction, Cookie cookie)
+XcbPtr<Reply> TakeReply(xcb_connection_t* connection, ReplyFunction replyFunction, Cookie cookie)
 {
     xcb_generic_error_t* error = nullptr;
     XcbPtr<Reply> reply(replyFunction(connection, cookie, &error));

@@ -15,7 +15,7 @@ void ErrorLog::Install()
 {
     messages.clear();
     static_cast<ErrorBoundaryApplication*>(QCoreApplication::instance())
-        ->setErrorReporter([this](const std::string& message) { messages.push_back(message); });
+        ->SetErrorReporter([this](const std::string& message) { messages.push_back(message); });
 }
 
 ModalGuard::ModalGuard()
@@ -105,10 +105,10 @@ QString ModeInvariantViolation(const TForm1& form, const PaddingLockModel& paddi
     } else {
         for (const QWidget* w : cqOnlyButRb7)
             if (!w->isEnabled()) return QStringLiteral("a CQ-only control is disabled in CQ mode");
-        if (form.RB7->isEnabled() == padding.locked())
+        if (form.RB7->isEnabled() == padding.Locked())
             return QStringLiteral("RB7 enabled=%1 while the padding lock is %2")
                 .arg(form.RB7->isEnabled())
-                .arg(padding.locked());
+                .arg(padding.Locked());
         const char* note = form.RB7->isChecked()   ? "  注意 ： この解像度での作成は 2PASS-VBR を推薦します。"
                            : form.RB5->isChecked() ? "  注意 ： TMPGEnc \" 固定品質CQ \" 専用の算出ソフトです。"
                                                    : "注意 ： この解像度での追試は行っていませんので注意して下さい。";

@@ -91,7 +91,7 @@ class PaddingLockModel {
 public:
     explicit PaddingLockModel(const TForm1& form);
     void Observe(const TForm1& form); // after each single user action
-    bool locked() const { return locked_; }
+    bool Locked() const { return locked_; }
 
 private:
     bool locked_ = false;

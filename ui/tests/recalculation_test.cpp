@@ -300,7 +300,7 @@ private slots:
     void realErrorBoxReturnsTheFocus()
     {
         modalGuard_.Stop();
-        static_cast<ErrorBoundaryApplication*>(QCoreApplication::instance())->setErrorReporter(ShowErrorBox);
+        static_cast<ErrorBoundaryApplication*>(QCoreApplication::instance())->SetErrorReporter(ShowErrorBox);
         TypeInto("E4", "1a");
         form_->E5->setFocus(Qt::OtherFocusReason);
         QString shownText;
