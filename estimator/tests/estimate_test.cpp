@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "estimator/conversions.h"
 #include "estimator/estimate.h"
 #include "estimator/on_backend.h"
-#include "estimator/variant.h"
 #include "estimator/tests/backends.h"
 
 namespace zorbex {
@@ -16,12 +16,7 @@ using enum FrameRate;
 using enum FrameSize;
 
 template <class B>
-class EstimateTest : public ::testing::Test {
-protected:
-    using M = VariantMath<B>;
-    // A size as the two-decimal double that the hundredths rounding yields.
-    static double Hundredths(double twoDecimals) { return M::RoundToHundredths(twoDecimals); }
-};
+class EstimateTest : public ::testing::Test {};
 TYPED_TEST_SUITE(EstimateTest, testing_support::AllBackends, testing_support::BackendName);
 
 EstimateRequest InputA() { return EstimateRequest{}; } // the window's initial values
@@ -39,30 +34,35 @@ EstimateRequest InputB()
     return r;
 }
 
+// A size as the window shows it. The reference figures are compared as these
+// texts, so that no expected value passes through the rounding under test.
+std::string Shown(double megabytes) { return FormatResultNumber(megabytes, "."); }
+
 TYPED_TEST(EstimateTest, ReferenceResultsForAllTenProfiles)
 {
     struct Row {
+        const char* name;
         FrameRate rate;
         FrameSize size;
         bool padding;
-        double mpgA, vobA;
+        const char *mpgA, *vobA;
         std::int32_t minA;
-        double mpgB, vobB;
+        const char *mpgB, *vobB;
         std::int32_t minB;
     };
     const Row rows[] = {
-        {Fps29_97, Size352x240, false, 4174.24, 4299.47, 0, 4080.08, 4202.48, 0},
-        {Fps29_97, Size352x240, true, 4174.24, 4299.47, 0, 4080.08, 4202.48, 0},
-        {Fps29_97, Size352x480, true, 4405.36, 4537.52, 2000, 4139.55, 4263.74, 2000},
-        {Fps29_97, Size720x480, true, 5266.68, 5424.68, 2000, 4406.33, 4538.52, 2000},
-        {Fps29_97, Size352x480, false, 4312.67, 4442.05, 2900, 4182.49, 4307.96, 5500},
-        {Fps29_97, Size720x480, false, 4694.33, 4835.16, -600, 4379.70, 4511.09, 2000},
-        {Fps23_976, Size352x240, false, 3945.87, 4064.25, 0, 3813.33, 3927.73, 0},
-        {Fps23_976, Size352x240, true, 3945.87, 4064.25, 0, 3813.33, 3927.73, 0},
-        {Fps23_976, Size352x480, true, 4315.47, 4444.93, 2000, 3952.16, 4070.72, 2000},
-        {Fps23_976, Size720x480, true, 5298.80, 5457.76, 2000, 4341.59, 4471.84, 2000},
-        {Fps23_976, Size352x480, false, 4241.14, 4368.37, 2900, 4131.31, 4255.25, 5500},
-        {Fps23_976, Size720x480, false, 4717.42, 4858.94, -600, 4314.31, 4443.74, 2000},
+        {"29.97 352x240", Fps29_97, Size352x240, false, "4174.24", "4299.47", 0, "4080.08", "4202.48", 0},
+        {"29.97 352x240, padding ignored", Fps29_97, Size352x240, true, "4174.24", "4299.47", 0, "4080.08", "4202.48", 0},
+        {"29.97 352x480 padded", Fps29_97, Size352x480, true, "4405.36", "4537.52", 2000, "4139.55", "4263.74", 2000},
+        {"29.97 720x480 padded", Fps29_97, Size720x480, true, "5266.68", "5424.68", 2000, "4406.33", "4538.52", 2000},
+        {"29.97 352x480", Fps29_97, Size352x480, false, "4312.67", "4442.05", 2900, "4182.49", "4307.96", 5500},
+        {"29.97 720x480", Fps29_97, Size720x480, false, "4694.33", "4835.16", -600, "4379.7", "4511.09", 2000},
+        {"23.976 352x240", Fps23_976, Size352x240, false, "3945.87", "4064.25", 0, "3813.33", "3927.73", 0},
+        {"23.976 352x240, padding ignored", Fps23_976, Size352x240, true, "3945.87", "4064.25", 0, "3813.33", "3927.73", 0},
+        {"23.976 352x480 padded", Fps23_976, Size352x480, true, "4315.47", "4444.93", 2000, "3952.16", "4070.72", 2000},
+        {"23.976 720x480 padded", Fps23_976, Size720x480, true, "5298.8", "5457.76", 2000, "4341.59", "4471.84", 2000},
+        {"23.976 352x480", Fps23_976, Size352x480, false, "4241.14", "4368.37", 2900, "4131.31", "4255.25", 5500},
+        {"23.976 720x480", Fps23_976, Size720x480, false, "4717.42", "4858.94", -600, "4314.31", "4443.74", 2000},
     };
     for (const Row& row : rows) {
         for (bool inputB : {false, true}) {
@@ -70,12 +70,10 @@ TYPED_TEST(EstimateTest, ReferenceResultsForAllTenProfiles)
             request.frameRate = row.rate;
             request.frameSize = row.size;
             request.padding = row.padding;
-            SCOPED_TRACE(testing::Message() << "profile " << static_cast<int>(row.rate) << "/"
-                                            << static_cast<int>(row.size) << "/" << row.padding << " input "
-                                            << (inputB ? 'B' : 'A'));
+            SCOPED_TRACE(testing::Message() << row.name << ", input " << (inputB ? 'B' : 'A'));
             const CqEstimate e = EstimateCq<TypeParam>(request);
-            EXPECT_EQ(e.mpgMegabytes, this->Hundredths(inputB ? row.mpgB : row.mpgA));
-            EXPECT_EQ(e.vobMegabytes, this->Hundredths(inputB ? row.vobB : row.vobA));
+            EXPECT_EQ(Shown(e.mpgMegabytes), inputB ? row.mpgB : row.mpgA);
+            EXPECT_EQ(Shown(e.vobMegabytes), inputB ? row.vobB : row.vobA);
             EXPECT_EQ(e.minimumBitRate, inputB ? row.minB : row.minA);
         }
     }
@@ -94,17 +92,18 @@ TYPED_TEST(EstimateTest, InitialCqFiguresAndProfileTexts)
 TYPED_TEST(EstimateTest, CbrReferenceValues)
 {
     struct Case {
+        const char* name;
         std::int32_t maxRate, audio, minutes, seconds;
-        double mpg, vob;
+        const char *mpg, *vob;
     };
     const Case cases[] = {
-        {3400, 224, 180, 0, 4735.12, 4877.17},
-        {1, 1, 1, 0, 0.01, 0.01},
-        {9999, 9999, 999, 59, 145160.84, 149515.67},
-        {6000, 384, 95, 30, 4425.54, 4558.31},
+        {"initial values", 3400, 224, 180, 0, "4735.12", "4877.17"},
+        {"smallest after clamping", 1, 1, 1, 0, "0.01", "0.01"},
+        {"largest the fields admit", 9999, 9999, 999, 59, "145160.84", "149515.67"},
+        {"input B", 6000, 384, 95, 30, "4425.54", "4558.31"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mpg);
+        SCOPED_TRACE(c.name);
         EstimateRequest r;
         r.mode = EncodingMode::ModeCBR;
         r.maxBitRate = c.maxRate;
@@ -112,8 +111,8 @@ TYPED_TEST(EstimateTest, CbrReferenceValues)
         r.minutes = c.minutes;
         r.seconds = c.seconds;
         const SizeEstimate e = EstimateCbr<TypeParam>(r);
-        EXPECT_EQ(e.mpgMegabytes, this->Hundredths(c.mpg));
-        EXPECT_EQ(e.vobMegabytes, this->Hundredths(c.vob));
+        EXPECT_EQ(Shown(e.mpgMegabytes), c.mpg);
+        EXPECT_EQ(Shown(e.vobMegabytes), c.vob);
     }
 }
 
