@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libxcb1-dev libxcb-icccm4-dev libxcb-ewmh-dev
     xvfb xauth openbox x11-utils xdotool wmctrl imagemagick
-    fonts-ipafont-gothic locales dpkg-dev file desktop-file-utils
+    fonts-ipafont-gothic python3-fonttools locales dpkg-dev file desktop-file-utils
 )
 
 missing=()

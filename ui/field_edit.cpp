@@ -23,6 +23,24 @@ FieldEdit::FieldEdit(QWidget* parent, int typedLengthLimit, bool readOnly)
 {
     if (typedLengthLimit > 0) setValidator(new TypedLengthLimit(typedLengthLimit, this));
     setReadOnly(readOnly);
+    // setText() leaves the caret, and so the view, at the end of the text.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!hasFocus()) setCursorPosition(0);
+    });
+}
+
+void FieldEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // Keyboard focus selects the whole text; keep the caret at its start so
+    // that the view does not scroll to the end.
+    if (!text().isEmpty() && selectedText() == text()) setSelection(int(text().size()), -int(text().size()));
+}
+
+void FieldEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason) setCursorPosition(0);
 }
 
 void FieldEdit::keyPressEvent(QKeyEvent* event)

@@ -1,18 +1,43 @@
 #pragma once
 
-#include <array>
+#include <compare>
 #include <optional>
-#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ui/control_table.h"
 
 namespace zorbex {
 
-// The 25 places of the window's keyboard order, flattened depth first with
-// each container before its contents. Labels take no focus and have no place.
-enum class Place {
-    P1, GB4, RB7, RB5, RB6, GB1, RB1, RB2, GB3, RB3, RB4, CB2,
-    E1, E2, E3, E10, ComB1, E4, E5, E6, E9, GB2, E7, E8, SB1,
+// A place in the window's keyboard order (derived from the control table,
+// flattened depth first with each container before its contents). Labels
+// take no focus and have no place. Made from a control's name at compile
+// time, so a name without a place does not compile: Place("RB5").
+class Place {
+public:
+    consteval Place(const char* name) : index_(IndexOf(name)) {}
+    static constexpr Place At(int index) { return Place(index, 0); }
+
+    constexpr int index() const { return index_; }
+    constexpr std::string_view name() const { return kKeyboardOrder[static_cast<std::size_t>(index_)]; }
+    auto operator<=>(const Place&) const = default;
+
+private:
+    constexpr Place(int index, int) : index_(index) {}
+    static consteval int IndexOf(std::string_view name)
+    {
+        for (std::size_t i = 0; i < kKeyboardOrder.size(); ++i)
+            if (kKeyboardOrder[i] == name) return static_cast<int>(i);
+        throw "no keyboard place of that name";
+    }
+    int index_;
 };
-inline constexpr int kPlaceCount = 25;
+
+inline constexpr int kPlaceCount = static_cast<int>(kKeyboardOrder.size());
+
+// The place of a control by its run-time name; empty for a label.
+std::optional<Place> PlaceNamed(std::string_view name);
+std::string PlaceName(Place place);
 
 enum class Direction { Forward, Backward };
 
@@ -20,7 +45,6 @@ enum class Direction { Forward, Backward };
 enum class TabStopRule { Never, Always, WhileChecked };
 
 TabStopRule TabStopRuleOf(Place place);
-const char* PlaceName(Place place);
 
 // What the focus search needs to know of the window, place by place.
 class FocusTargets {
@@ -41,8 +65,9 @@ bool IsTabStop(const FocusTargets& targets, Place place);
 std::optional<Place> AdvanceFocus(const FocusTargets& targets, std::optional<Place> from,
                                   Direction direction);
 
-// The radio groups, each in its keyboard order (which is also left to right).
-std::span<const Place> RadioGroupOf(Place radio);
+// The radio buttons of the same container, in keyboard order (which is also
+// left to right); empty for a place that is no radio button.
+std::vector<Place> RadioGroupOf(Place radio);
 
 // The arrow keys inside a radio group: the next (Forward) or previous enabled
 // button of the group, wrapping within it. Empty when `from` is no radio

@@ -1,22 +1,26 @@
-// The window and its controls as they are built, with their initial state.
+// The window and its controls as they are built from the control table, with
+// their initial state.
 
 #include "ui/main_window.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include <QAbstractItemView>
-#include <QCheckBox>
+#include <QApplication>
+#include <QPainter>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 
+#include "ui/control_table.h"
 #include "ui/field_edit.h"
 #include "ui/main_window_private.h"
+#include "ui/selection_buttons.h"
 #include "ui/window_look.h"
 #include "ui/window_texts.h"
 
@@ -25,19 +29,133 @@ namespace {
 
 constexpr int kClientWidth = 330;
 constexpr int kClientHeight = 224;
+// QStatusBar draws its message from 6 pixels after its left edge to 12
+// pixels before its right edge.
+constexpr int kStatusTextMargins = 18;
 
-// The opened audio list shows rows of a fixed height.
-class FixedRowHeightDelegate : public QStyledItemDelegate {
+// The opened audio list shows rows of a fixed height, each figure whole and
+// centred on its row: the field font's line is taller than the row, so the
+// text is placed by the ink of the digits, not by the line.
+class AudioItemDelegate : public QStyledItemDelegate {
 public:
-    FixedRowHeightDelegate(int rowHeight, QObject* parent) : QStyledItemDelegate(parent), rowHeight_(rowHeight) {}
+    AudioItemDelegate(int rowHeight, QObject* parent) : QStyledItemDelegate(parent), rowHeight_(rowHeight) {}
+
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight_};
     }
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear(); // the style draws the background and the highlight only
+        const QWidget* widget = item.widget;
+        (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        const QFontMetrics metrics(item.font);
+        const QRect digits = metrics.tightBoundingRect(QStringLiteral("0123456789"));
+        const int baseline = item.rect.top() + (item.rect.height() - digits.height()) / 2 - digits.top();
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(item.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                              : QPalette::Text));
+        painter->drawText(QPoint(item.rect.left() + 3, baseline), text);
+        painter->restore();
+    }
+
 private:
     int rowHeight_;
 };
+
+QString NameOf(const ControlSpec& spec) { return QString::fromLatin1(spec.name.data(), qsizetype(spec.name.size())); }
+
+QRect RectOf(const ControlSpec& spec) { return {spec.rect.left, spec.rect.top, spec.rect.width, spec.rect.height}; }
+
+QColor ColorOf(InitialColor color)
+{
+    switch (color) {
+    case InitialColor::Gray: return kColorGray;
+    case InitialColor::Green: return kColorGreen;
+    case InitialColor::WindowText: break;
+    }
+    return ColorWindowText();
+}
+
+// Never narrower than its rectangle; wider only where its caption needs the room.
+void PlaceGrowingToCaption(QWidget* widget, const ControlSpec& spec)
+{
+    QRect rect = RectOf(spec);
+    rect.setWidth(std::max(rect.width(), widget->sizeHint().width()));
+    widget->setGeometry(rect);
+}
+
+QWidget* MakeControl(const ControlSpec& spec, QWidget* container, const QFont& fieldFont)
+{
+    switch (spec.kind) {
+    case ControlKind::Panel: {
+        auto* panel = new QFrame(container);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        panel->setLineWidth(1);
+        panel->setGeometry(RectOf(spec));
+        return panel;
+    }
+    case ControlKind::StatusBar: {
+        auto* bar = new QStatusBar(container);
+        bar->setSizeGripEnabled(false);
+        bar->setFont(StatusBarFont({Text(NoteUse2Pass), Text(NoteCQOnly), Text(NoteUntested), Text(NoteCBR)},
+                                   spec.rect.width - kStatusTextMargins));
+        bar->setGeometry(RectOf(spec));
+        bar->setAutoFillBackground(true);
+        bar->showMessage(Text(NoteCQOnly));
+        return bar;
+    }
+    case ControlKind::GroupBox: {
+        auto* group = new QGroupBox(Text(spec.text), container);
+        group->setGeometry(RectOf(spec));
+        return group;
+    }
+    case ControlKind::Label: {
+        auto* label = new QLabel(Text(spec.text), container);
+        PlaceGrowingToCaption(label, spec);
+        return label;
+    }
+    case ControlKind::Field:
+    case ControlKind::ReadOnlyField: {
+        auto* field = new FieldEdit(container, spec.typedLimit, spec.kind == ControlKind::ReadOnlyField);
+        field->setFont(fieldFont);
+        field->setGeometry(RectOf(spec));
+        field->setText(Text(spec.text));
+        return field;
+    }
+    case ControlKind::AudioList: {
+        auto* list = new QComboBox(container);
+        list->setLineEdit(new FieldEdit(list, spec.typedLimit, false));
+        list->setCompleter(nullptr);
+        list->setInsertPolicy(QComboBox::NoInsert);
+        list->setMaxVisibleItems(8);
+        list->setItemDelegate(new AudioItemDelegate(16, list));
+        list->setFont(fieldFont);
+        list->setGeometry(RectOf(spec));
+        for (const char* item : kAudioItems) list->addItem(QString::fromLatin1(item));
+        list->setCurrentIndex(list->findText(Text(spec.text)));
+        return list;
+    }
+    case ControlKind::RadioButton: {
+        auto* radio = new SelectionRadioButton(Text(spec.text), container);
+        PlaceGrowingToCaption(radio, spec);
+        radio->setChecked(spec.checked);
+        return radio;
+    }
+    case ControlKind::CheckBox: {
+        auto* check = new SelectionCheckBox(Text(spec.text), container);
+        PlaceGrowingToCaption(check, spec);
+        check->setChecked(spec.checked);
+        return check;
+    }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -55,120 +173,44 @@ TForm1::TForm1(QWidget* parent)
     setPalette(windowPalette);
     setAutoFillBackground(true);
 
+    // Every control from the table, a container before its contents. The
+    // initial selections are set here, before any handler is attached.
     const QFont fieldFont = JapaneseFont(16, true);
-    auto label = [](QWidget* container, int left, int top, int width, int height, const char* caption) {
-        auto* l = new QLabel(Text(caption), container);
-        // Sized to its text: never narrower than its stated width, never clipped.
-        l->setGeometry(left, top, std::max(width, l->sizeHint().width()), height);
-        return l;
+    std::vector<std::pair<std::string_view, QWidget*>> built;
+    auto named = [&built](std::string_view name) -> QWidget* {
+        for (const auto& [n, widget] : built)
+            if (n == name) return widget;
+        return nullptr;
     };
-    auto field = [&](QWidget* container, int left, int top, int width, int typedLimit, bool readOnly,
-                     const char* text, const char* hint) {
-        auto* e = new FieldEdit(container, typedLimit, readOnly);
-        e->setFont(fieldFont);
-        e->setGeometry(left, top, width, 20);
-        e->setText(Text(text));
-        e->setToolTip(Text(hint));
-        return e;
+    for (const ControlSpec& spec : kControls) {
+        QWidget* container = spec.container.empty() ? this : named(spec.container);
+        QWidget* control = MakeControl(spec, container, fieldFont);
+        control->setObjectName(NameOf(spec));
+        control->setEnabled(spec.enabled);
+        if (spec.hint) control->setToolTip(Text(spec.hint));
+        if (spec.color != InitialColor::WindowText) SetTextColor(control, ColorOf(spec.color));
+        if (spec.kind == ControlKind::Panel || spec.kind == ControlKind::StatusBar || spec.kind == ControlKind::GroupBox)
+            control->setFocusPolicy(Qt::NoFocus);
+        built.emplace_back(spec.name, control);
+    }
+    auto bind = [&named](auto*& member, std::string_view name) {
+        member = dynamic_cast<std::remove_reference_t<decltype(member)>>(named(name));
+        Q_ASSERT(member);
     };
-    auto group = [](QWidget* container, int left, int top, int width, int height, const char* caption,
-                    const char* hint) {
-        auto* g = new QGroupBox(Text(caption), container);
-        g->setGeometry(left, top, width, height);
-        g->setToolTip(Text(hint));
-        g->setFocusPolicy(Qt::NoFocus);
-        return g;
-    };
-    auto radio = [](QGroupBox* container, int left, int width, const char* caption, const char* hint) {
-        auto* r = new QRadioButton(Text(caption), container);
-        // Never narrower than stated; wide enough for the toolkit's check mark
-        // and the whole caption (there is room before the next button).
-        r->setGeometry(left, 16, std::max(width, r->sizeHint().width()), 17);
-        if (hint) r->setToolTip(Text(hint));
-        return r;
-    };
+#define ZORBEX_BIND(member) bind(member, #member)
+    ZORBEX_BIND(P1); ZORBEX_BIND(L1); ZORBEX_BIND(L2); ZORBEX_BIND(L3); ZORBEX_BIND(L4); ZORBEX_BIND(L5);
+    ZORBEX_BIND(E1); ZORBEX_BIND(E3); ZORBEX_BIND(E4); ZORBEX_BIND(E5); ZORBEX_BIND(ComB1); ZORBEX_BIND(E2);
+    ZORBEX_BIND(GB2); ZORBEX_BIND(E7); ZORBEX_BIND(L7); ZORBEX_BIND(E8); ZORBEX_BIND(L8); ZORBEX_BIND(SB1);
+    ZORBEX_BIND(E6); ZORBEX_BIND(L6); ZORBEX_BIND(GB1); ZORBEX_BIND(RB1); ZORBEX_BIND(RB2); ZORBEX_BIND(L9);
+    ZORBEX_BIND(L10); ZORBEX_BIND(E9); ZORBEX_BIND(GB3); ZORBEX_BIND(RB3); ZORBEX_BIND(RB4); ZORBEX_BIND(GB4);
+    ZORBEX_BIND(RB5); ZORBEX_BIND(RB6); ZORBEX_BIND(RB7); ZORBEX_BIND(E10); ZORBEX_BIND(CB2);
+#undef ZORBEX_BIND
 
-    // Members in declaration order; children are created inside their containers.
-    P1 = new QFrame(this);
-    P1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    P1->setLineWidth(1);
-    P1->setGeometry(0, 0, kClientWidth, 205);
-    L1 = label(P1, 170, 63, 66, 12, "Max-BitRate");
-    L2 = label(P1, 170, 86, 63, 12, "Min-BitRate");
-    L2->setEnabled(false);
-    L3 = label(P1, 170, 109, 58, 12, "Quality / B");
-    L3->setEnabled(false);
-    L4 = label(P1, 170, 135, 74, 12, "Audio-BitRate");
-    L5 = label(P1, 170, 158, 76, 12, "Time(MMM:SS)");
-    E1 = field(P1, 248, 54, 44, 4, false, "3400", hints::E1);
-    E3 = field(P1, 248, 100, 35, 3, true, "100", hints::E3);
-    E4 = field(P1, 248, 150, 35, 3, false, "180", hints::E4);
-    E5 = field(P1, 284, 150, 26, 2, false, "00", hints::E5);
-
-    ComB1 = new QComboBox(P1);
-    ComB1->setLineEdit(new FieldEdit(ComB1, 4, false));
-    ComB1->setCompleter(nullptr);
-    ComB1->setInsertPolicy(QComboBox::NoInsert);
-    ComB1->setMaxVisibleItems(8);
-    ComB1->setItemDelegate(new FixedRowHeightDelegate(16, ComB1));
-    ComB1->setFont(fieldFont);
-    ComB1->setGeometry(248, 123, 62, 24);
-    ComB1->addItems({"32", "48", "56", "64", "80", "96", "112", "128", "160", "192", "224", "256",
-                     "320", "384", "448", "512", "640", "768", "1536"});
-    ComB1->setCurrentIndex(10);
-    ComB1->setToolTip(Text(hints::ComB1));
-
-    E2 = field(P1, 248, 77, 44, 4, true, "2800", hints::E2);
-    GB2 = group(P1, 8, 128, 153, 68, " FileSize ", hints::GB2);
-    E7 = field(GB2, 48, 18, 65, 6, true, "4312.67", hints::E7);
-    L7 = label(GB2, 120, 26, 17, 12, "MB");
-    E8 = field(GB2, 48, 40, 65, 0, true, "4442.05", hints::E8);
-    L8 = label(GB2, 120, 48, 17, 12, "MB");
-
-    SB1 = new QStatusBar(this);
-    SB1->setSizeGripEnabled(false);
-    SB1->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-    SB1->setGeometry(0, 205, kClientWidth, 19);
-    SB1->setAutoFillBackground(true);
-    SB1->showMessage(Text(NoteCQOnly));
-
-    E6 = field(P1, 248, 173, 35, 3, false, "0", hints::E6);
-    L6 = label(P1, 170, 182, 74, 12, "Clip / an error");
-    GB1 = group(P1, 8, 48, 153, 36, " FrameRate Setting ", hints::GB1);
-    RB1 = radio(GB1, 8, 57, "F:29.97", hints::RB1);
-    RB2 = radio(GB1, 80, 65, "F23.976", hints::RB2);
-    L9 = label(GB2, 12, 26, 24, 12, "MPG");
-    L10 = label(GB2, 12, 48, 24, 12, "VOB");
-    E9 = field(P1, 284, 173, 35, 3, false, "100", hints::E9);
-    GB3 = group(P1, 8, 88, 153, 36, " Encoding Mode ", hints::GB3);
-    RB3 = radio(GB3, 8, 65, "CQ", hints::RB3);
-    RB4 = radio(GB3, 80, 57, "CBR", hints::RB4);
-    GB4 = group(P1, 8, 8, 222, 36, " FrameSize Setting ", hints::GB4);
-    RB5 = radio(GB4, 80, 61, "352x480", hints::RB5);
-    RB6 = radio(GB4, 152, 65, "720x480", hints::RB6);
-    RB7 = radio(GB4, 8, 65, "352x240", hints::RB7);
-    E10 = field(P1, 284, 100, 26, 0, true, "0", hints::E10);
-    CB2 = new QCheckBox(QStringLiteral("Padding Set"), P1);
-    CB2->setGeometry(238, 23, std::max(83, CB2->sizeHint().width()), 17);
-    CB2->setToolTip(Text(hints::CB2));
-
-    SetTextColor(E2, kColorGray);
-    SetTextColor(E3, kColorGray);
-    SetTextColor(E10, kColorGray);
-    SetTextColor(E8, kColorGreen);
-
-    // The initial selections are set before any handler is attached, so none runs now.
-    RB5->setChecked(true);
-    RB1->setChecked(true);
-    RB3->setChecked(true);
-
-    d_->places = {P1, GB4, RB7, RB5, RB6, GB1, RB1, RB2, GB3, RB3, RB4, CB2,
-                  E1, E2, E3, E10, ComB1, E4, E5, E6, E9, GB2, E7, E8, SB1};
-    // Group boxes, the panel and the status bar are in the order but take no focus.
-    SB1->setFocusPolicy(Qt::NoFocus);
-    P1->setFocusPolicy(Qt::NoFocus);
-    // Keep Qt's own focus chain in the same order (it is used on activation).
-    for (int i = 1; i < kPlaceCount; ++i) setTabOrder(d_->places[i - 1], d_->places[i]);
+    for (int i = 0; i < kPlaceCount; ++i) {
+        d_->places[static_cast<std::size_t>(i)] = named(kKeyboardOrder[static_cast<std::size_t>(i)]);
+        // Keep Qt's own focus chain in the same order (it is used on activation).
+        if (i > 0) setTabOrder(d_->places[static_cast<std::size_t>(i - 1)], d_->places[static_cast<std::size_t>(i)]);
+    }
 
     // A radio button's click handler runs once for every change to checked,
     // whatever its cause; clicking an already checked button changes nothing.

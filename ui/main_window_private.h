@@ -18,13 +18,13 @@ struct TForm1::Private : FocusTargets {
     std::array<QWidget*, kPlaceCount> places{};
     bool shownBefore = false;
 
-    QWidget* WidgetAt(Place place) const { return places[static_cast<std::size_t>(place)]; }
+    QWidget* WidgetAt(Place place) const { return places[static_cast<std::size_t>(place.index())]; }
 
     std::optional<Place> PlaceOf(const QWidget* widget) const
     {
         for (const QWidget* w = widget; w; w = w->parentWidget()) {
             auto found = std::find(places.begin(), places.end(), w);
-            if (found != places.end()) return static_cast<Place>(found - places.begin());
+            if (found != places.end()) return Place::At(static_cast<int>(found - places.begin()));
         }
         return std::nullopt;
     }

@@ -1,11 +1,22 @@
 #include "ui/window_look.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QWidget>
 
 namespace zorbex {
+namespace {
+
+// The embedded face's Latin letters and digits run about a sixth wider than
+// those of the face that the layout's pixel widths were made for.
+constexpr int kNarrowing = 85;
+
+} // namespace
 
 QColor ColorWindowText() { return QApplication::palette().color(QPalette::WindowText); }
 QColor ColorButtonFace() { return QApplication::palette().color(QPalette::Button); }
@@ -20,20 +31,44 @@ QColor ToColor(DisplayColor color)
     return ColorWindowText();
 }
 
-// "ＭＳ Ｐゴシック" where it exists, otherwise a Japanese proportional gothic.
+QString WindowFaceFamily()
+{
+#ifdef ZORBEX_EMBEDDED_WINDOW_FONT
+    // Registered once per process; the resource is mapped, not copied.
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/zorbex-window-gothic.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("IPAPGothic") : families.front();
+    }();
+    return family;
+#else
+    return QStringLiteral("IPAPGothic");
+#endif
+}
+
 QFont JapaneseFont(int pixelHeight, bool bold)
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    QFont font(WindowFaceFamily());
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
-    // The fallback's Latin letters and digits run about a sixth wider than
-    // those of MS PGothic, for which the pixel widths of the layout were made.
-    const QString face = QFontInfo(font).family();
-    if (face != QStringLiteral("ＭＳ Ｐゴシック") && face != QStringLiteral("MS PGothic"))
-        font.setStretch(85);
+    font.setStretch(kNarrowing);
     return font;
+}
+
+QFont StatusBarFont(const QStringList& texts, int width)
+{
+    // The desktop's status-bar size is that of its general font, in pixels at
+    // the window's density (9 points: 12 pixels at 96 dots per inch).
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    int pixels = desktop.pixelSize() > 0 ? desktop.pixelSize() : qRound(desktop.pointSizeF() * 96.0 / 72.0);
+    QFont font(WindowFaceFamily());
+    for (pixels = std::max(pixels, 8);; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        const bool fits = std::all_of(texts.begin(), texts.end(),
+                                      [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; });
+        if (fits || pixels == 8) return font;
+    }
 }
 
 // Only the enabled look changes: disabled fields keep the toolkit's grey.

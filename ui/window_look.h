@@ -19,9 +19,18 @@ QColor ColorButtonFace();
 
 QColor ToColor(DisplayColor color);
 
-// "ＭＳ Ｐゴシック" at the given pixel height where it exists, otherwise a
-// Japanese proportional gothic narrowed to the same text widths.
+// The family that the window draws its texts in: a Japanese proportional
+// gothic built into the program where the build embeds one, otherwise the
+// system's. Characters outside it come from the system's fallback fonts.
+QString WindowFaceFamily();
+
+// The window's face at the given pixel height, narrowed to the text widths
+// for which the layout's pixel sizes were made.
 QFont JapaneseFont(int pixelHeight, bool bold);
+
+// The status bar's font: the window's face at the desktop's status-bar size,
+// made smaller only where the longest of `texts` would not fit `width`.
+QFont StatusBarFont(const QStringList& texts, int width);
 
 // The font colour of a field; disabled fields keep the toolkit's grey.
 void SetTextColor(QWidget* widget, const QColor& color);

@@ -134,18 +134,50 @@ QColor ExpectedColor(DisplayColor color)
 
 QColor TextColor(const QWidget* field) { return field->palette().color(QPalette::Active, QPalette::Text); }
 
+QWidget* Named(const TForm1& form, const QString& name)
+{
+    auto* widget = form.findChild<QWidget*>(name);
+    if (!widget) qFatal("no control named %s", qPrintable(name));
+    return widget;
+}
+
 QString FocusName(const TForm1& form)
 {
     const QWidget* focus = QApplication::focusWidget();
-    const std::pair<const QWidget*, const char*> named[] = {
-        {form.E1, "E1"},   {form.E2, "E2"},   {form.E3, "E3"},   {form.E4, "E4"},     {form.E5, "E5"},
-        {form.E6, "E6"},   {form.E7, "E7"},   {form.E8, "E8"},   {form.E9, "E9"},     {form.E10, "E10"},
-        {form.RB1, "RB1"}, {form.RB2, "RB2"}, {form.RB3, "RB3"}, {form.RB4, "RB4"},   {form.RB5, "RB5"},
-        {form.RB6, "RB6"}, {form.RB7, "RB7"}, {form.CB2, "CB2"}, {form.ComB1, "ComB1"}};
-    for (const auto& [widget, name] : named)
-        if (widget == focus) return QString::fromLatin1(name);
-    return focus ? QStringLiteral("other:") + QString::fromLatin1(focus->metaObject()->className())
-                 : QStringLiteral("none");
+    if (!focus) return QStringLiteral("none");
+    if (focus->window() == &form && !focus->objectName().isEmpty()) return focus->objectName();
+    return QStringLiteral("other:") + QString::fromLatin1(focus->metaObject()->className());
+}
+
+std::vector<int> InkColumns(const QImage& image, const QRect& area)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect device(qRound(area.left() * ratio), qRound(area.top() * ratio), qRound(area.width() * ratio),
+                       qRound(area.height() * ratio));
+    const QRect inside = device.intersected(image.rect());
+    std::vector<int> columns;
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) < 170) {
+                columns.push_back(x);
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+int DifferingColumns(const std::vector<int>& drawn, const std::vector<int>& expected, int visible)
+{
+    if (drawn.empty() || expected.empty()) return static_cast<int>(drawn.size() + expected.size());
+    std::vector<bool> a(static_cast<std::size_t>(visible)), b(static_cast<std::size_t>(visible));
+    for (int column : drawn)
+        if (column - drawn.front() < visible) a[static_cast<std::size_t>(column - drawn.front())] = true;
+    for (int column : expected)
+        if (column - expected.front() < visible) b[static_cast<std::size_t>(column - expected.front())] = true;
+    int differing = 0;
+    for (int i = 0; i < visible; ++i) differing += a[static_cast<std::size_t>(i)] != b[static_cast<std::size_t>(i)];
+    return differing;
 }
 
 void GuardedTest::StartGuards()

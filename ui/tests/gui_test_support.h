@@ -5,6 +5,8 @@
 #include <vector>
 
 #include <QColor>
+#include <QFont>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -105,7 +107,18 @@ QString ModeInvariantViolation(const TForm1& form, const PaddingLockModel& paddi
 
 QColor ExpectedColor(DisplayColor color);
 QColor TextColor(const QWidget* field);
+// The window's control of that name; the test run stops if there is none.
+QWidget* Named(const TForm1& form, const QString& name);
 QString FocusName(const TForm1& form);
+
+// What is drawn, in device pixels: the columns of `image` inside `area` that
+// hold ink, a pixel clearly darker than the background (anti-aliased edges
+// of glyphs included). `area` is in the image's device-independent pixels.
+std::vector<int> InkColumns(const QImage& image, const QRect& area);
+// How many of the first `visible` columns differ between `drawn` and
+// `expected`, each shifted to start at its first ink column: near 0 when the
+// drawing shows what the reference shows.
+int DifferingColumns(const std::vector<int>& drawn, const std::vector<int>& expected, int visible);
 
 } // namespace zorbex::testing
 

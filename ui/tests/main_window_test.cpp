@@ -16,6 +16,7 @@
 
 #include "gui_test_support.h"
 #include "ui/field_edit.h"
+#include "ui/window_look.h"
 
 using namespace zorbex;
 using namespace zorbex::testing;
@@ -31,22 +32,7 @@ const QString kNoteCQOnly = QString::fromUtf8("  注意 ： TMPGEnc \" 固定品
 class MainWindowTest : public WindowTest {
     Q_OBJECT
 
-    QWidget* Named(const char* name) const
-    {
-        const std::pair<const char*, QWidget*> all[] = {
-            {"P1", form_->P1},   {"L1", form_->L1},   {"L2", form_->L2},   {"L3", form_->L3},
-            {"L4", form_->L4},   {"L5", form_->L5},   {"L6", form_->L6},   {"L7", form_->L7},
-            {"L8", form_->L8},   {"L9", form_->L9},   {"L10", form_->L10}, {"E1", form_->E1},
-            {"E2", form_->E2},   {"E3", form_->E3},   {"E4", form_->E4},   {"E5", form_->E5},
-            {"E6", form_->E6},   {"E7", form_->E7},   {"E8", form_->E8},   {"E9", form_->E9},
-            {"E10", form_->E10}, {"ComB1", form_->ComB1}, {"GB1", form_->GB1}, {"GB2", form_->GB2},
-            {"GB3", form_->GB3}, {"GB4", form_->GB4}, {"RB1", form_->RB1}, {"RB2", form_->RB2},
-            {"RB3", form_->RB3}, {"RB4", form_->RB4}, {"RB5", form_->RB5}, {"RB6", form_->RB6},
-            {"RB7", form_->RB7}, {"CB2", form_->CB2}, {"SB1", form_->SB1}};
-        for (const auto& [n, w] : all)
-            if (qstrcmp(n, name) == 0) return w;
-        qFatal("no control named %s", name);
-    }
+    QWidget* Named(const QString& name) const { return testing::Named(*form_, name); }
 
     // The hint that shows when the pointer rests at a point of a control.
     QString HintAt(QWidget* widget, QPoint local)
@@ -148,8 +134,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, container);
         QFETCH(QRect, rect);
-        QWidget* widget = Named(name.toLatin1().constData());
-        QWidget* expectedParent = container.isEmpty() ? form_.get() : Named(container.toLatin1().constData());
+        QWidget* widget = Named(name);
+        QWidget* expectedParent = container.isEmpty() ? form_.get() : Named(container);
         QCOMPARE(widget->parentWidget(), expectedParent);
         QCOMPARE(widget->pos(), rect.topLeft());
         QCOMPARE(widget->height(), rect.height());
@@ -174,21 +160,20 @@ private slots:
         QCOMPARE(form_->L5->text(), QStringLiteral("Time(MMM:SS)"));
     }
 
+    // Heights and weights; which face is actually drawn is tested on the pixels' glyph runs.
     void fonts()
     {
-        const QStringList japanese{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                                   QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")};
         for (QWidget* w : {static_cast<QWidget*>(form_->L1), static_cast<QWidget*>(form_->RB5),
                            static_cast<QWidget*>(form_->CB2), static_cast<QWidget*>(form_->GB2)}) {
             QCOMPARE(w->font().pixelSize(), 12);
             QVERIFY(!w->font().bold());
-            QVERIFY2(japanese.contains(QFontInfo(w->font()).family()), qPrintable(QFontInfo(w->font()).family()));
+            QCOMPARE(QFontInfo(w->font()).family(), WindowFaceFamily());
         }
         for (QWidget* w : {static_cast<QWidget*>(form_->E1), static_cast<QWidget*>(form_->E7),
                            static_cast<QWidget*>(form_->E10), static_cast<QWidget*>(form_->ComB1)}) {
             QCOMPARE(w->font().pixelSize(), 16);
             QVERIFY(w->font().bold());
-            QVERIFY(japanese.contains(QFontInfo(w->font()).family()));
+            QCOMPARE(QFontInfo(w->font()).family(), WindowFaceFamily());
         }
     }
 
@@ -260,7 +245,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
-        QWidget* field = Named(name.toLatin1().constData());
+        QWidget* field = Named(name);
         QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(5, field->height() / 2));
         QCOMPARE(QApplication::focusWidget(), field);
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -283,7 +268,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, expected);
         QApplication::clipboard()->setText(QStringLiteral("123456"));
-        QWidget* field = Named(name.toLatin1().constData());
+        QWidget* field = Named(name);
         field->setFocus(Qt::TabFocusReason); // selects the whole text
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         const QString text = name == "ComB1" ? form_->ComB1->currentText() : static_cast<FieldEdit*>(field)->text();
@@ -354,7 +339,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QPoint, at);
         QFETCH(QString, hint);
-        QCOMPARE(HintAt(Named(name.toLatin1().constData()), at), hint);
+        QCOMPARE(HintAt(Named(name), at), hint);
         QToolTip::hideText();
     }
 };

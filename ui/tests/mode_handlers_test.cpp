@@ -25,12 +25,9 @@ class ModeHandlersTest : public WindowTest {
 
     QAbstractButton* Button(const QString& name) const
     {
-        const std::pair<const char*, QAbstractButton*> all[] = {
-            {"RB1", form_->RB1}, {"RB2", form_->RB2}, {"RB3", form_->RB3}, {"RB4", form_->RB4},
-            {"RB5", form_->RB5}, {"RB6", form_->RB6}, {"RB7", form_->RB7}, {"CB2", form_->CB2}};
-        for (const auto& [n, b] : all)
-            if (name == QLatin1String(n)) return b;
-        qFatal("no button %s", qPrintable(name));
+        auto* button = qobject_cast<QAbstractButton*>(Named(*form_, name));
+        if (!button) qFatal("%s is no button", qPrintable(name));
+        return button;
     }
 
     // Steps: "RB7" clicks a button; "Left", "Right", "Up", "Down" press an

@@ -66,17 +66,7 @@ public:
 
 private:
 
-    QWidget* Control(const QString& name) const
-    {
-        const std::pair<const char*, QWidget*> all[] = {
-            {"E1", form_->E1},   {"ComB1", form_->ComB1}, {"E4", form_->E4},   {"E5", form_->E5},
-            {"E6", form_->E6},   {"E9", form_->E9},       {"RB1", form_->RB1}, {"RB2", form_->RB2},
-            {"RB3", form_->RB3}, {"RB4", form_->RB4},     {"RB5", form_->RB5}, {"RB6", form_->RB6},
-            {"RB7", form_->RB7}, {"CB2", form_->CB2},     {"E7", form_->E7},   {"E2", form_->E2}};
-        for (const auto& [n, w] : all)
-            if (name == QLatin1String(n)) return w;
-        qFatal("no control %s", qPrintable(name));
-    }
+    QWidget* Control(const QString& name) const { return Named(*form_, name); }
 
     // Replaces a field's text by typing, as a user does after selecting it all.
     void TypeInto(const QString& name, const QString& text)
