@@ -58,12 +58,13 @@ QFont JapaneseFont(int pixelHeight, bool bold)
 QFont StatusBarFont(const QStringList& texts, int width)
 {
     // The desktop's status-bar size is that of its general font, in pixels at
-    // the window's density (9 points: 12 pixels at 96 dots per inch).
+    // the window's density (9 points: 12 pixels at 96 dots per inch). At the
+    // usual size this is the window font itself, so no further face is loaded.
     const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    int pixels = desktop.pixelSize() > 0 ? desktop.pixelSize() : qRound(desktop.pointSizeF() * 96.0 / 72.0);
-    QFont font(WindowFaceFamily());
-    for (pixels = std::max(pixels, 8);; --pixels) {
-        font.setPixelSize(pixels);
+    const int desktopPixels =
+        desktop.pixelSize() > 0 ? desktop.pixelSize() : qRound(desktop.pointSizeF() * 96.0 / 72.0);
+    for (int pixels = std::max(desktopPixels, 8);; --pixels) {
+        QFont font = JapaneseFont(pixels, false);
         const QFontMetrics metrics(font);
         const bool fits = std::all_of(texts.begin(), texts.end(),
                                       [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; });
