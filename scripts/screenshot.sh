@@ -5,6 +5,8 @@
 # with its frame and saves it as docs/zorbex-window.png (or the path given).
 #   scripts/screenshot.sh [OUTPUT.png]
 # ZORBEX_BUILD_DIR chooses the build folder (default: the dev preset's).
+# ZORBEX_DPI shows the window as on a screen of that density (default 96):
+#   ZORBEX_DPI=192 scripts/screenshot.sh docs/zorbex-window-192dpi.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,8 +24,9 @@ program=$(realpath "$build_dir/app/zorbex")
 
 shoot() {
     local caption=' Quillmark  Ver 1.4a'
-    # The pixel sizes of the window are those of a 96 dpi screen.
-    QT_FONT_DPI=96 "$program" &
+    # The pixel sizes of the window are those of a 96 dpi screen; another
+    # density scales the window, its controls and its fonts alike.
+    QT_FONT_DPI=96 QT_SCALE_FACTOR=$(awk -v d="$dpi" 'BEGIN { print d / 96 }') "$program" &
     local pid=$!
     local tries=200 window=
     until window=$(xdotool search --onlyvisible --name "^${caption//./\\.}\$" 2>/dev/null | head -n 1) &&
@@ -58,6 +61,7 @@ shoot() {
     kill "$pid"
     wait "$pid" 2>/dev/null || true
 }
-export program output
+dpi=${ZORBEX_DPI:-96}
+export program output dpi
 bash app/tests/with_xvfb.sh --window-manager -- bash -c "$(declare -f shoot); shoot"
 echo "Saved the window's picture to $output"

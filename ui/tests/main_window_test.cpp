@@ -93,6 +93,13 @@ private slots:
         QVERIFY(qAbs(frame.center().x() - desktop.center().x()) <= 1);
         QVERIFY(qAbs(frame.center().y() - desktop.center().y()) <= 1);
         QVERIFY(frame.left() >= 0 && frame.top() >= 0);
+        // A window manager that maximises it anyway (fluxbox does) is overruled.
+        form_->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(!(form_->windowState() & Qt::WindowMaximized));
+        QTRY_COMPARE(form_->size(), QSize(330, 224));
+        form_->setWindowState(Qt::WindowFullScreen);
+        QTRY_VERIFY(!(form_->windowState() & Qt::WindowFullScreen));
+        QTRY_COMPARE(form_->size(), QSize(330, 224));
     }
 
     void geometry_data()
