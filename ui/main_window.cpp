@@ -8,15 +8,13 @@
 #include <vector>
 
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QPainter>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 
+#include "ui/audio_list.h"
 #include "ui/control_table.h"
 #include "ui/field_edit.h"
 #include "ui/main_window_private.h"
@@ -32,41 +30,6 @@ constexpr int kClientHeight = 224;
 // QStatusBar draws its message from 6 pixels after its left edge to 12
 // pixels before its right edge.
 constexpr int kStatusTextMargins = 18;
-
-// The opened audio list shows rows of a fixed height, each figure whole and
-// centred on its row: the field font's line is taller than the row, so the
-// text is placed by the ink of the digits, not by the line.
-class AudioItemDelegate : public QStyledItemDelegate {
-public:
-    AudioItemDelegate(int rowHeight, QObject* parent) : QStyledItemDelegate(parent), rowHeight_(rowHeight) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight_};
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem item = option;
-        initStyleOption(&item, index);
-        const QString text = item.text;
-        item.text.clear(); // the style draws the background and the highlight only
-        const QWidget* widget = item.widget;
-        (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-        const QFontMetrics metrics(item.font);
-        const QRect digits = metrics.tightBoundingRect(QStringLiteral("0123456789"));
-        const int baseline = item.rect.top() + (item.rect.height() - digits.height()) / 2 - digits.top();
-        painter->save();
-        painter->setFont(item.font);
-        painter->setPen(item.palette.color(item.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                              : QPalette::Text));
-        painter->drawText(QPoint(item.rect.left() + 3, baseline), text);
-        painter->restore();
-    }
-
-private:
-    int rowHeight_;
-};
 
 QString NameOf(const ControlSpec& spec) { return QString::fromLatin1(spec.name.data(), qsizetype(spec.name.size())); }
 
@@ -129,12 +92,11 @@ QWidget* MakeControl(const ControlSpec& spec, QWidget* container, const QFont& f
         return field;
     }
     case ControlKind::AudioList: {
-        auto* list = new QComboBox(container);
+        auto* list = new AudioList(container);
         list->setLineEdit(new FieldEdit(list, spec.typedLimit, false));
         list->setCompleter(nullptr);
         list->setInsertPolicy(QComboBox::NoInsert);
         list->setMaxVisibleItems(8);
-        list->setItemDelegate(new AudioItemDelegate(16, list));
         list->setFont(fieldFont);
         list->setGeometry(RectOf(spec));
         for (const char* item : kAudioItems) list->addItem(QString::fromLatin1(item));
@@ -230,7 +192,7 @@ TForm1::TForm1(QWidget* parent)
                                                          RB4, RB7, RB5, RB6, CB2})
         input->installEventFilter(this);
     // With the list open, keys go to the list view; Enter there recalculates too.
-    ComB1->view()->installEventFilter(this);
+    static_cast<AudioList*>(ComB1)->setOnListMade([this](QAbstractItemView* list) { list->installEventFilter(this); });
 }
 
 TForm1::~TForm1() = default;

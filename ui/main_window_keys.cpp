@@ -45,7 +45,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     const bool isEnter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 
-    if (watched == ComB1->view()) {
+    // The opened audio list is the only list view that this filter watches.
+    if (qobject_cast<QAbstractItemView*>(watched)) {
         if (!isEnter) return false;
         // Claim Enter before the list would pick its highlighted item: the
         // recalculation reads what the edit part shows now.

@@ -195,9 +195,10 @@ private slots:
         QCOMPARE(combo->completer(), nullptr);
         QCOMPARE(combo->maxVisibleItems(), 8);
         QCOMPARE(combo->insertPolicy(), QComboBox::NoInsert);
-        QCOMPARE(combo->view()->sizeHintForRow(0), 16);
         combo->showPopup();
         QVERIFY(QTest::qWaitFor([combo] { return combo->view()->isVisible(); }));
+        QCOMPARE(combo->view()->sizeHintForRow(0), 16);
+        QCOMPARE(combo->view()->font(), combo->font()); // bold 16 pixels, as the field
         QCOMPARE(combo->view()->viewport()->height() / 16, 8); // eight rows at a time
         combo->hidePopup();
     }
