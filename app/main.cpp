@@ -8,6 +8,7 @@
 #include "ui/application_title.h"
 #include "ui/error_boundary.h"
 #include "ui/main_window.h"
+#include "ui/window_look.h"
 
 int main(int argc, char** argv)
 {
@@ -32,6 +33,10 @@ int main(int argc, char** argv)
             zorbex::BringForward(*form1);
     });
 
+    // The window's face for the whole application: a control lays out its
+    // text once before its own font is set (a line edit does), and hints and
+    // the error box then draw in the same face, so no second face is loaded.
+    application.setFont(zorbex::JapaneseFont(12, false));
     form1 = std::make_unique<zorbex::TForm1>();
     form1->show();
     application.exec();
