@@ -47,7 +47,7 @@ public:
 
 AudioList::AudioList(QWidget* parent) : QComboBox(parent) {}
 
-void AudioList::setOnListMade(std::function<void(QAbstractItemView*)> onListMade)
+void AudioList::SetOnListMade(std::function<void(QAbstractItemView*)> onListMade)
 {
     onListMade_ = std::move(onListMade);
 }

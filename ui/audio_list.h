@@ -17,7 +17,7 @@ public:
     explicit AudioList(QWidget* parent);
 
     // Runs once, when the opened list has just been made.
-    void setOnListMade(std::function<void(QAbstractItemView*)> onListMade);
+    void SetOnListMade(std::function<void(QAbstractItemView*)> onListMade);
 
     void showPopup() override;
 

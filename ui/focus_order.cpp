@@ -8,7 +8,7 @@ namespace {
 const ControlSpec& ControlAt(Place place)
 {
     for (const ControlSpec& control : kControls)
-        if (control.name == place.name()) return control;
+        if (control.name == place.Name()) return control;
     return kControls.front(); // unreachable: every place comes from the table
 }
 
@@ -21,7 +21,7 @@ std::optional<Place> PlaceNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::string PlaceName(Place place) { return std::string(place.name()); }
+std::string PlaceName(Place place) { return std::string(place.Name()); }
 
 TabStopRule TabStopRuleOf(Place place)
 {
@@ -53,7 +53,7 @@ std::optional<Place> AdvanceFocus(const FocusTargets& targets, std::optional<Pla
                                   Direction direction)
 {
     const int step = direction == Direction::Forward ? 1 : kPlaceCount - 1;
-    const int start = from ? from->index() : (direction == Direction::Forward ? kPlaceCount - 1 : 0);
+    const int start = from ? from->Index() : (direction == Direction::Forward ? kPlaceCount - 1 : 0);
     int index = start;
     do {
         index = (index + step) % kPlaceCount;

@@ -18,8 +18,8 @@ public:
     consteval Place(const char* name) : index_(IndexOf(name)) {}
     static constexpr Place At(int index) { return Place(index, 0); }
 
-    constexpr int index() const { return index_; }
-    constexpr std::string_view name() const { return kKeyboardOrder[static_cast<std::size_t>(index_)]; }
+    constexpr int Index() const { return index_; }
+    constexpr std::string_view Name() const { return kKeyboardOrder[static_cast<std::size_t>(index_)]; }
     auto operator<=>(const Place&) const = default;
 
 private:

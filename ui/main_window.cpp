@@ -192,7 +192,7 @@ TForm1::TForm1(QWidget* parent)
                                                          RB4, RB7, RB5, RB6, CB2})
         input->installEventFilter(this);
     // With the list open, keys go to the list view; Enter there recalculates too.
-    static_cast<AudioList*>(ComB1)->setOnListMade([this](QAbstractItemView* list) { list->installEventFilter(this); });
+    static_cast<AudioList*>(ComB1)->SetOnListMade([this](QAbstractItemView* list) { list->installEventFilter(this); });
 }
 
 TForm1::~TForm1() = default;

@@ -18,7 +18,7 @@ struct TForm1::Private : FocusTargets {
     std::array<QWidget*, kPlaceCount> places{};
     bool shownBefore = false;
 
-    QWidget* WidgetAt(Place place) const { return places[static_cast<std::size_t>(place.index())]; }
+    QWidget* WidgetAt(Place place) const { return places[static_cast<std::size_t>(place.Index())]; }
 
     std::optional<Place> PlaceOf(const QWidget* widget) const
     {

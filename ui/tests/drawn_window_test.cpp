@@ -199,7 +199,7 @@ private slots:
         QFETCH(QString, clicks);
         QFETCH(QString, notice);
         for (const QString& name : clicks.split(' ', Qt::SkipEmptyParts)) ClickOn(Named(*form_, name));
-        QCOMPARE(form_->statusText(), notice);
+        QCOMPARE(form_->StatusText(), notice);
         QStatusBar* bar = form_->SB1;
         QCOMPARE(bar->width(), 330);
         // The advance of the whole notice fits the bar's message area.
