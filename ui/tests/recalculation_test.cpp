@@ -295,10 +295,14 @@ private slots:
         form_->E5->setFocus(Qt::OtherFocusReason);
         QString shownText;
         bool windowWasBlocked = false;
+        int ticksWithBox = 0;
         QTimer closer;
         closer.setInterval(20);
         connect(&closer, &QTimer::timeout, this, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                // On a loaded machine the box may be shown a tick before it is
+                // activated; give the activation up to a second before judging.
+                if (form_->isActiveWindow() && ++ticksWithBox < 50) return;
                 shownText = box->text();
                 windowWasBlocked = QApplication::activeModalWidget() != form_.get() && !form_->isActiveWindow();
                 QTest::keyClick(box, Qt::Key_Return); // the OK button
