@@ -16,15 +16,16 @@ int RunBatch(std::istream& in, std::ostream& out)
     std::string answer;
     WindowInputs inputs;
     const std::string decimalSeparator = UserDecimalSeparator();
-    while (std::getline(in, line)) {
+    while (out && std::getline(in, line)) {
         answer.clear();
         if (auto problem = ReadBatchLine(line, inputs)) {
             anyInvalid = true;
             AppendInvalidLine(answer, *problem);
         } else
             AppendRecalculationLine(answer, Recalculate(inputs.texts, inputs.selections, decimalSeparator));
+        // No flush here: the process's input flushes the answers before it
+        // waits for more, so a pipe still converses line by line.
         out.write(answer.data(), static_cast<std::streamsize>(answer.size()));
-        out.flush();
     }
     return anyInvalid ? kExitUsage : kExitSuccess;
 }

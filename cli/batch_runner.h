@@ -8,9 +8,10 @@
 namespace zorbex::cli {
 
 // The --jsonl mode: one request object per input line, one answer object per
-// output line, in order, each line flushed as soon as it is written so that a
-// program at the other end of a pipe can converse line by line. Every line is
-// processed; the result is kExitUsage if any line was invalid.
+// output line, in order. Every line is processed until an answer cannot be
+// written; the result is kExitUsage if any line was invalid. Flushing is left
+// to the streams (see FdInputBuffer), so a million lines need not cost a
+// million writes.
 int RunBatch(std::istream& in, std::ostream& out);
 
 } // namespace zorbex::cli

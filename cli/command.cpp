@@ -1,7 +1,12 @@
 #include "cli/command.h"
 
+#include <unistd.h>
+
+#include <cstring>
+
 #include "cli/batch_runner.h"
 #include "cli/commands.h"
+#include "cli/fd_streams.h"
 #include "cli/json_text.h"
 
 namespace zorbex::cli {
@@ -31,6 +36,29 @@ int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream
     if (commandLine.fit)
         return RunFit(commandLine, out, err);
     return RunEstimate(commandLine, out, err);
+}
+
+int RunCommandOnStandardStreams(int argc, const char* const* argv)
+{
+    FdOutputBuffer outBuffer(STDOUT_FILENO);
+    FdOutputBuffer errBuffer(STDERR_FILENO, 4096);
+    FdInputBuffer inBuffer(STDIN_FILENO, &outBuffer);
+    std::istream in(&inBuffer);
+    std::ostream out(&outBuffer);
+    std::ostream err(&errBuffer);
+    err.setf(std::ios::unitbuf);
+
+    int status = RunCommand(argc, argv, in, out, err);
+    out.flush();
+    if (outBuffer.Error() != 0) {
+        err << "zorbex-estimate: cannot write the answer to standard output: " << std::strerror(outBuffer.Error())
+            << "\n";
+        status = kExitEstimateError;
+    } else if (inBuffer.Error() != 0) {
+        err << "zorbex-estimate: cannot read standard input: " << std::strerror(inBuffer.Error()) << "\n";
+        status = kExitEstimateError;
+    }
+    return status;
 }
 
 } // namespace zorbex::cli

@@ -9,4 +9,9 @@ namespace zorbex::cli {
 // can run it in-process. Returns the exit status.
 int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err);
 
+// The command on the process's standard input, output and error. An answer
+// that cannot be written in full, or an input that cannot be read, is
+// reported on standard error with its cause and gives kExitEstimateError.
+int RunCommandOnStandardStreams(int argc, const char* const* argv);
+
 } // namespace zorbex::cli

@@ -101,35 +101,6 @@ TEST_F(BatchRunnerTest, GoodLinesAndFieldErrorsEndWithSuccess)
     EXPECT_EQ(run.output, "{\"error\":\"'x' は整数ではありません.\"}\n");
 }
 
-// Counts flushes and remembers where each one happened.
-class FlushRecorder : public std::stringbuf {
-public:
-    std::vector<std::size_t> flushedAt;
-
-protected:
-    int sync() override
-    {
-        flushedAt.push_back(str().size());
-        return 0;
-    }
-};
-
-TEST_F(BatchRunnerTest, FlushesAfterEveryLine)
-{
-    const std::string good = Request("3400", "224", "180", "00", "0", "100", "CQ", "29.97", "352x480", false);
-    std::istringstream in(good + "\n[]\n" + good + "\n");
-    FlushRecorder recorder;
-    std::ostream out(&recorder);
-    RunBatch(in, out);
-    const std::string output = recorder.str();
-    std::vector<std::size_t> lineEnds;
-    for (std::size_t i = 0; i < output.size(); ++i)
-        if (output[i] == '\n')
-            lineEnds.push_back(i + 1);
-    EXPECT_EQ(recorder.flushedAt, lineEnds);
-    EXPECT_EQ(lineEnds.size(), 3u);
-}
-
 struct ReferenceCase {
     const char* name;
     std::string request;

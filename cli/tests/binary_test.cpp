@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +19,14 @@
 
 namespace {
 
+// The command under test: the one built with these tests, or another build
+// named by ZORBEX_ESTIMATE_UNDER_TEST (to show that a test fails on it).
+const char* Binary()
+{
+    const char* other = std::getenv("ZORBEX_ESTIMATE_UNDER_TEST");
+    return other && *other ? other : ZORBEX_ESTIMATE_BINARY;
+}
+
 const std::string kRequest = R"({"E1":"3400","ComB1":"224","E4":"180","E5":"00","E6":"0","E9":"100",)"
                              R"("mode":"CQ","frameRate":"29.97","frameSize":"352x480","padding":false})";
 const std::string kAnswer =
@@ -24,7 +35,11 @@ const std::string kAnswer =
 // The command with its standard input and output on pipes.
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& arguments)
+    // Standard output goes to the pipe, or to the file `outputPath` when given
+    // (with standard error on the pipe instead).
+    // Standard input comes from `inputPath` instead of the pipe when given.
+    explicit Child(const std::vector<std::string>& arguments, const char* outputPath = nullptr,
+                   const char* inputPath = nullptr)
     {
         int toChild[2];
         int fromChild[2];
@@ -33,15 +48,30 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             dup2(toChild[0], STDIN_FILENO);
-            dup2(fromChild[1], STDOUT_FILENO);
+            if (inputPath) {
+                const int file = open(inputPath, O_RDONLY);
+                if (file < 0)
+                    _exit(126);
+                dup2(file, STDIN_FILENO);
+                close(file);
+            }
+            if (outputPath) {
+                const int file = open(outputPath, O_WRONLY);
+                if (file < 0)
+                    _exit(126);
+                dup2(file, STDOUT_FILENO);
+                close(file);
+                dup2(fromChild[1], STDERR_FILENO);
+            } else
+                dup2(fromChild[1], STDOUT_FILENO);
             for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
                 close(fd);
             setenv("LC_ALL", "C", 1);
-            std::vector<char*> argv = {const_cast<char*>(ZORBEX_ESTIMATE_BINARY)};
+            std::vector<char*> argv = {const_cast<char*>(Binary())};
             for (const std::string& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
-            execv(ZORBEX_ESTIMATE_BINARY, argv.data());
+            execv(Binary(), argv.data());
             _exit(127);
         }
         close(toChild[0]);
@@ -97,8 +127,26 @@ public:
         return all;
     }
 
+    // Whether the command has ended, waiting at most ten seconds.
+    bool EndsWithinTenSeconds()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            int status = 0;
+            const pid_t ended = waitpid(pid_, &status, WNOHANG);
+            if (ended == pid_) {
+                waited_ = true;
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return true;
+            }
+            usleep(10000);
+        }
+        return false;
+    }
+
     int Wait()
     {
+        if (waited_)
+            return status_;
         int status = 0;
         waitpid(pid_, &status, 0);
         waited_ = true;
@@ -110,6 +158,26 @@ private:
     int in_ = -1;
     int out_ = -1;
     bool waited_ = false;
+    int status_ = -1;
+};
+
+// A small file that lives as long as the object.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& content)
+    {
+        char name[] = "/tmp/zorbex-cli-test-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0 || write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()))
+            throw std::runtime_error("cannot write a temporary file");
+        close(fd);
+        path_ = name;
+    }
+    ~TemporaryFile() { unlink(path_.c_str()); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
 };
 
 TEST(Binary, PipesLinesThroughIncludingABadOne)
@@ -165,5 +233,64 @@ INSTANTIATE_TEST_SUITE_P(Statuses, BinaryStatusTest,
                                          StatusCase{"UnknownOption", {"--bogus"}, 2},
                                          StatusCase{"FitFound", {"--fit", "4300"}, 0}),
                          [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+struct FullDiscCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+};
+
+void PrintTo(const FullDiscCase& c, std::ostream* out) { *out << c.name; }
+
+class FullDiscTest : public testing::TestWithParam<FullDiscCase> {};
+
+// A full disc must not pass for success: every form of answer says why it
+// was lost, on standard error, and fails.
+TEST_P(FullDiscTest, SaysTheAnswerWasLost)
+{
+    const TemporaryFile plan("118:30 224\n12:05 192 cbr\n");
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& argument : arguments)
+        if (argument == "PLAN")
+            argument = plan.Path();
+    Child child(arguments, "/dev/full");
+    child.Write(GetParam().input);
+    child.CloseInput();
+    const std::string errors = child.ReadAll();
+    EXPECT_EQ(child.Wait(), 1);
+    EXPECT_NE(errors.find("No space left on device"), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FullDiscTest,
+    testing::Values(FullDiscCase{"Readable", {}, ""}, FullDiscCase{"Json", {"--json"}, ""},
+                    FullDiscCase{"FitJson", {"--fit", "4300", "--json"}, ""},
+                    FullDiscCase{"FitReadable", {"--fit", "4300"}, ""},
+                    FullDiscCase{"Plan", {"--plan", "PLAN", "--fit", "4482"}, ""},
+                    FullDiscCase{"PlanJson", {"--plan", "PLAN", "--fit", "4482", "--json"}, ""},
+                    FullDiscCase{"Help", {"--help"}, ""},
+                    FullDiscCase{"Jsonl", {"--jsonl"}, kRequest + "\n" + kRequest + "\n"}),
+    [](const testing::TestParamInfo<FullDiscCase>& info) { return std::string(info.param.name); });
+
+// The batch stops at the first answer it cannot write, without waiting for
+// more input that it could not answer either.
+TEST(Binary, BatchStopsAtTheFirstFailedWrite)
+{
+    Child child({"--jsonl"}, "/dev/full");
+    child.Write(kRequest + "\n");
+    ASSERT_TRUE(child.EndsWithinTenSeconds()) << "still waiting for input after a failed write";
+    EXPECT_EQ(child.Wait(), 1);
+    const std::string errors = child.ReadAll();
+    EXPECT_EQ(errors, "zorbex-estimate: cannot write the answer to standard output: No space left on device\n");
+}
+
+// A directory as standard input: every read fails, which is no empty batch.
+TEST(Binary, UnreadableInputIsReported)
+{
+    Child child({"--jsonl"}, "/dev/null", "/");
+    const std::string errors = child.ReadAll();
+    EXPECT_EQ(child.Wait(), 1);
+    EXPECT_EQ(errors, "zorbex-estimate: cannot read standard input: Is a directory\n");
+}
 
 } // namespace
