@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/fd_streams.h"
 #include "cli/json_text.h"
+#include "cli/visible_text.h"
 
 namespace zorbex::cli {
 
@@ -19,7 +20,7 @@ int ReportFailure(bool json, std::string_view message, std::ostream& out, std::o
         line += "}\n";
         out << line;
     } else
-        err << "zorbex-estimate: " << message << "\n";
+        err << "zorbex-estimate: " << VisibleText(message) << "\n";
     return kExitEstimateError;
 }
 

@@ -15,7 +15,8 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
 int RunPlan(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
 
 // Reports a failure with the text of the window's error box, or any other
-// message, and gives kExitEstimateError.
+// message, and gives kExitEstimateError. The message is written whole: as a
+// JSON string with --json, otherwise with its invisible characters shown.
 int ReportFailure(bool json, std::string_view message, std::ostream& out, std::ostream& err);
 
 } // namespace zorbex::cli

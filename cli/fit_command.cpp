@@ -35,7 +35,7 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
         titles.emplace_back(commandLine.inputs);
         bitRate = FindHighestFittingBitRate(titles, *commandLine.fit);
     } catch (const EstimatorError& error) {
-        return ReportFailure(commandLine.json, ErrorBoxText(error.what()), out, err);
+        return ReportFailure(commandLine.json, ErrorBoxText(error.Message()), out, err);
     }
     const Recalculation recalculation = titles.front().RecalculateAt(bitRate.value_or(kLowestBitRate));
     if (commandLine.json)

@@ -94,8 +94,7 @@ int RunPlan(const CommandLine& commandLine, std::ostream& out, std::ostream& err
         try {
             titles.emplace_back(TitleInputs(title, commandLine.inputs));
         } catch (const EstimatorError& error) {
-            return ReportFailure(json, path + ": line " + std::to_string(title.line) + ": " + ErrorBoxText(error.what()),
-                                 out, err);
+            return ReportFailure(json, path + ": " + PlanPlace(title) + ": " + ErrorBoxText(error.Message()), out, err);
         }
     }
 
@@ -103,7 +102,18 @@ int RunPlan(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     try {
         bitRate = FindHighestFittingBitRate(titles, *commandLine.fit);
     } catch (const EstimatorError& error) {
-        return ReportFailure(json, path + ": " + ErrorBoxText(error.what()), out, err);
+        // No bit rate computes, so the lowest does not either: the first title
+        // that fails there is the one to mend.
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            try {
+                titles[i].VobHundredths(kLowestBitRate);
+            } catch (const EstimatorError& titleError) {
+                return ReportFailure(json, path + ": " + PlanPlace(plan.titles[i]) + ": " +
+                                               ErrorBoxText(titleError.Message()),
+                                     out, err);
+            }
+        }
+        return ReportFailure(json, path + ": " + ErrorBoxText(error.Message()), out, err);
     }
 
     if (!bitRate) {

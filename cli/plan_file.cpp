@@ -101,14 +101,14 @@ PlanParse ParsePlan(std::string_view content)
             continue;
         PlanTitle title;
         title.line = lineNumber;
+        title.number = static_cast<int>(parse.titles.size()) + 1;
         if (auto problem = ReadTitle(words, title)) {
-            parse.problem = "line " + std::to_string(lineNumber) + ": " + *problem;
+            parse.problem = PlanPlace(title) + ": " + *problem;
             parse.titles.clear();
             return parse;
         }
         if (parse.titles.size() == kMaxPlanTitles) {
-            parse.problem = "line " + std::to_string(lineNumber) + ": a disc holds at most " +
-                            std::to_string(kMaxPlanTitles) + " titles";
+            parse.problem = PlanPlace(title) + ": a disc holds at most " + std::to_string(kMaxPlanTitles) + " titles";
             parse.titles.clear();
             return parse;
         }
@@ -118,6 +118,13 @@ PlanParse ParsePlan(std::string_view content)
         parse.problem = "the plan lists no titles";
     return parse;
 }
+
+std::string PlanPlace(int line, int number)
+{
+    return "line " + std::to_string(line) + ", title " + std::to_string(number);
+}
+
+std::string PlanPlace(const PlanTitle& title) { return PlanPlace(title.line, title.number); }
 
 WindowInputs TitleInputs(const PlanTitle& title, const WindowInputs& commandLine)
 {

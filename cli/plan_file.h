@@ -15,6 +15,7 @@ namespace zorbex::cli {
 // from the command line.
 struct PlanTitle {
     int line = 0;
+    int number = 0; // 1 for the first title of the plan
     std::string minutes;
     std::string seconds;
     std::string audioBitRate;
@@ -41,6 +42,10 @@ PlanParse ParsePlan(std::string_view content);
 // The window state of a title: the command line's state with the title's
 // running time, audio bit rate and own settings put in.
 WindowInputs TitleInputs(const PlanTitle& title, const WindowInputs& commandLine);
+
+// Where a title stands, for messages: "line 3, title 2".
+std::string PlanPlace(int line, int number);
+std::string PlanPlace(const PlanTitle& title);
 
 // What --help and the README say about the format.
 std::string_view PlanFormatHelp();

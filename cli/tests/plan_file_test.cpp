@@ -14,6 +14,8 @@
 namespace zorbex::cli {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(PlanParse, ReadsTitlesWithTheirOwnSettings)
 {
     const PlanParse plan = ParsePlan("# feature and extras\n"
@@ -103,20 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadPlanCase{"Empty", "", "the plan lists no titles"},
         BadPlanCase{"OnlyComments", "# nothing yet\n\n   \n", "the plan lists no titles"},
         BadPlanCase{"TimeWithoutSeconds", "118:30 224\n118 224\n",
-                    "line 2: the running time must be MMM:SS, found '118'"},
-        BadPlanCase{"NoAudio", "118:30\n", "line 1: the audio bit rate is missing after the running time"},
+                    "line 2, title 2: the running time must be MMM:SS, found '118'"},
+        BadPlanCase{"NoAudio", "118:30\n", "line 1, title 1: the audio bit rate is missing after the running time"},
         BadPlanCase{"NoAudioBeforeComment", "118:30 # 224\n",
-                    "line 1: the audio bit rate is missing after the running time"},
-        BadPlanCase{"ModeTwice", "118:30 224 cq cbr\n", "line 1: mode given twice ('cbr')"},
-        BadPlanCase{"SizeTwice", "118:30 224 352x480 720x480\n", "line 1: frame size given twice ('720x480')"},
-        BadPlanCase{"PaddingTwice", "118:30 224 padding nopadding\n", "line 1: padding given twice ('nopadding')"},
+                    "line 1, title 1: the audio bit rate is missing after the running time"},
+        BadPlanCase{"ModeTwice", "118:30 224 cq cbr\n", "line 1, title 1: mode given twice ('cbr')"},
+        BadPlanCase{"SizeTwice", "118:30 224 352x480 720x480\n", "line 1, title 1: frame size given twice ('720x480')"},
+        BadPlanCase{"PaddingTwice", "118:30 224 padding nopadding\n", "line 1, title 1: padding given twice ('nopadding')"},
         BadPlanCase{"UnknownSetting", "\n\n118:30 224 vbr\n",
-                    "line 3: unknown setting 'vbr' (expected cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, "
+                    "line 3, title 1: unknown setting 'vbr' (expected cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, "
                     "padding or nopadding)"},
         BadPlanCase{"PalFrameRate", "118:30 224 25\n",
-                    "line 1: unknown setting '25' (expected cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, "
+                    "line 1, title 1: unknown setting '25' (expected cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, "
                     "padding or nopadding)"},
-        BadPlanCase{"MoreTitlesThanADiscHolds", ManyTitles(100), "line 100: a disc holds at most 99 titles"}),
+        BadPlanCase{"MoreTitlesThanADiscHolds", ManyTitles(100), "line 100, title 100: a disc holds at most 99 titles"}),
     [](const testing::TestParamInfo<BadPlanCase>& info) { return std::string(info.param.name); });
 
 TEST(PlanParse, NinetyNineTitlesAreAllowed)
@@ -259,16 +261,56 @@ TEST_P(PlanFailureTest, ReportsTheLineAndPrintsNoResult)
 INSTANTIATE_TEST_SUITE_P(
     Plans, PlanFailureTest,
     testing::Values(PlanFailure{"Malformed", "118:30 224\n12:05 cbr\n",
-                                "line 2: 'cbr' は整数ではありません."},
+                                "line 2, title 2: 'cbr' は整数ではありません."},
                     PlanFailure{"AudioDoesNotConvert", "118:30 224\n12:05 19x2 cbr\n",
-                                "line 2: '19x2' は整数ではありません."},
-                    PlanFailure{"EmptySeconds", "118: 224\n", "line 1: '' は整数ではありません."},
+                                "line 2, title 2: '19x2' は整数ではありません."},
+                    PlanFailure{"EmptySeconds", "118: 224\n", "line 1, title 1: '' は整数ではありません."},
                     PlanFailure{"UnknownSetting", "118:30 224 dvd\n",
-                                "line 1: unknown setting 'dvd' (expected cq, cbr, 29.97, 23.976, 352x240, "
+                                "line 1, title 1: unknown setting 'dvd' (expected cq, cbr, 29.97, 23.976, 352x240, "
                                 "352x480, 720x480, padding or nopadding)"},
                     PlanFailure{"NoTitles", "# to do\n", "the plan lists no titles"},
-                    PlanFailure{"EveryBitRateOverflows", "2147483647:00 224\n", "浮動小数点数のオーバーフロー."}),
+                    PlanFailure{"EveryBitRateOverflows", "2147483647:00 224\n",
+                                "line 1, title 1: 浮動小数点数のオーバーフロー."},
+                    // Comments and blank lines count as lines, not as titles.
+                    PlanFailure{"OneTitleOverflows", "# disc one\n1:00 224\n\n99999999:00 224\n",
+                                "line 4, title 2: 浮動小数点数のオーバーフロー."}),
     [](const testing::TestParamInfo<PlanFailure>& info) { return std::string(info.param.name); });
+
+struct HiddenCharacterCase {
+    const char* name;
+    std::string content;
+    std::string readable; // the message after "<path>: " on standard error
+    std::string json;     // the same inside the JSON string
+};
+
+class HiddenCharacterTest : public PlanCommandTest, public testing::WithParamInterface<HiddenCharacterCase> {};
+
+// A NUL or an invisible character does not cut or hide the message: the
+// readable form shows it, the JSON form carries it whole.
+TEST_P(HiddenCharacterTest, MessageShowsTheWholeText)
+{
+    const HiddenCharacterCase& c = GetParam();
+    const std::string path = WritePlan(c.content);
+    PlanRun run = Run({"--plan", path, "--fit", "4482"});
+    EXPECT_EQ(run.status, kExitEstimateError);
+    EXPECT_EQ(run.err, "zorbex-estimate: " + path + ": " + c.readable + "\n");
+    run = Run({"--plan", path, "--fit", "4482", "--json"});
+    EXPECT_EQ(run.status, kExitEstimateError);
+    EXPECT_EQ(run.out, "{\"error\":\"" + path + ": " + c.json + "\"}\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, HiddenCharacterTest,
+    testing::Values(
+        HiddenCharacterCase{"Nul", "118:30 224\0\n"s, R"(line 1, title 1: '224\0' は整数ではありません.)",
+                            R"(line 1, title 1: '224\u0000' は整数ではありません.)"},
+        HiddenCharacterCase{"ControlCharacter", "118:30 2\x01" "24\n",
+                            R"(line 1, title 1: '2\x0124' は整数ではありません.)",
+                            R"(line 1, title 1: '2\u000124' は整数ではありません.)"},
+        HiddenCharacterCase{"NoBreakSpace", "118:30 224\xC2\xA0\n",
+                            "line 1, title 1: '224<U+00A0 no-break space>' は整数ではありません.",
+                            "line 1, title 1: '224\xC2\xA0' は整数ではありません."}),
+    [](const testing::TestParamInfo<HiddenCharacterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlanCommandTest, DirectoryIsNoPlan)
 {
