@@ -1,40 +1,131 @@
 #include "cli/batch_line.h"
 
+#include <algorithm>
 #include <array>
-
-#include <nlohmann/json.hpp>
+#include <cstdint>
 
 #include "cli/selection_names.h"
+#include "cli/visible_text.h"
 
 namespace zorbex::cli {
 
 namespace {
 
-using Json = nlohmann::json;
-
 // The members of a request, in the order in which problems are reported.
 enum Slot { E1, ComB1, E4, E5, E6, E9, Mode, FrameRateSlot, FrameSizeSlot, Padding, SlotCount, Other = SlotCount };
 
-constexpr std::array<const char*, SlotCount> kSlotNames = {"E1", "ComB1", "E4", "E5", "E6", "E9",
-                                                           "mode", "frameRate", "frameSize", "padding"};
+constexpr std::array<std::string_view, SlotCount> kSlotNames = {"E1", "ComB1", "E4", "E5", "E6", "E9",
+                                                                "mode", "frameRate", "frameSize", "padding"};
 
 enum class SlotState { Missing, Set, WrongType, BadChoice };
 
-// Reads the request straight from the parser's events rather than building a
-// document first: the batch mode answers a million lines in a few seconds, and
-// the document's allocations were most of the cost of a line.
-class RequestReader final : public nlohmann::json_sax<Json> {
-public:
-    explicit RequestReader(WindowInputs& inputs) : inputs_(inputs) {}
+// Values nested deeper than this are refused rather than followed, so that no
+// line can exhaust the stack.
+constexpr int kMaxDepth = 64;
 
-    std::optional<std::string> Problem() const
+Slot SlotOf(std::string_view name)
+{
+    for (std::size_t slot = 0; slot < SlotCount; ++slot)
+        if (name == kSlotNames[slot])
+            return static_cast<Slot>(slot);
+    return Other;
+}
+
+std::string Choices(Slot slot)
+{
+    switch (slot) {
+    case Mode: return "\"CQ\" or \"CBR\"";
+    case FrameRateSlot: return "\"29.97\" or \"23.976\"";
+    case FrameSizeSlot: return "\"352x240\", \"352x480\" or \"720x480\"";
+    default: return "";
+    }
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t codePoint)
+{
+    if (codePoint < 0x80)
+        out += static_cast<char>(codePoint);
+    else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// Length of the well-formed UTF-8 character at text[i] (lead byte >= 0x80), or 0.
+std::size_t Utf8Length(std::string_view text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else
+        return 0;
+    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
+            return 0;
+    return length;
+}
+
+// A strict JSON reader for one request line. It reads the request's members
+// straight into the window state, skipping (but checking) everything else,
+// and builds no document: most lines hold nothing but the request, and the
+// batch mode answers a million of them a second.
+class RequestParser {
+public:
+    RequestParser(std::string_view line, WindowInputs& inputs) : text_(line), inputs_(inputs) {}
+
+    std::optional<std::string> Parse()
     {
-        if (syntaxError_)
-            return "not valid JSON: " + *syntaxError_;
-        if (!isObject_)
+        SkipSpace();
+        bool isObject = false;
+        if (Peek() == '{') {
+            isObject = true;
+            if (!ParseRequestObject())
+                return SyntaxProblem();
+        } else if (!SkipValue(1))
+            return SyntaxProblem();
+        SkipSpace();
+        if (pos_ < text_.size()) {
+            Fail("unexpected " + Shown(pos_) + " after the " + (isObject ? "object" : "value"));
+            return SyntaxProblem();
+        }
+        if (!isObject)
             return std::string("not a JSON object");
         for (std::size_t slot = 0; slot < SlotCount; ++slot) {
-            const std::string key = std::string("\"") + kSlotNames[slot] + "\"";
+            const std::string key = "\"" + std::string(kSlotNames[slot]) + "\"";
             switch (states_[slot]) {
             case SlotState::Set: break;
             case SlotState::Missing: return "missing key " + key;
@@ -45,123 +136,341 @@ public:
         return std::nullopt;
     }
 
-    bool null() override { return Value(); }
-    bool boolean(bool value) override
+private:
+    char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+    bool AtEnd() const { return pos_ >= text_.size(); }
+
+    void SkipSpace()
     {
-        if (depth_ == 1 && current_ == Padding) {
-            inputs_.selections.padding = value;
-            states_[Padding] = SlotState::Set;
-            return true;
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+                return;
+            ++pos_;
         }
-        return Value();
     }
-    bool number_integer(number_integer_t) override { return Value(); }
-    bool number_unsigned(number_unsigned_t) override { return Value(); }
-    bool number_float(number_float_t, const string_t&) override { return Value(); }
-    bool string(string_t& value) override
+
+    // The character at `at` as the user can read it, quoted.
+    std::string Shown(std::size_t at) const
     {
-        if (depth_ == 1 && current_ != Other) {
-            ReadString(value);
-            return true;
+        std::size_t length = 1;
+        if (static_cast<unsigned char>(text_[at]) >= 0x80)
+            length = std::max<std::size_t>(1, Utf8Length(text_, at));
+        return "'" + VisibleText(text_.substr(at, length)) + "'";
+    }
+
+    // Records the first syntax problem, at the current position.
+    bool Fail(std::string what)
+    {
+        if (!problem_) {
+            problem_ = std::move(what);
+            problemAt_ = pos_;
         }
-        return Value();
-    }
-    bool binary(binary_t&) override { return Value(); }
-    bool start_object(std::size_t) override
-    {
-        if (depth_ == 0)
-            isObject_ = true;
-        else
-            Value();
-        ++depth_;
-        return true;
-    }
-    bool key(string_t& name) override
-    {
-        if (depth_ == 1)
-            current_ = SlotOf(name);
-        return true;
-    }
-    bool end_object() override
-    {
-        --depth_;
-        return true;
-    }
-    bool start_array(std::size_t) override
-    {
-        Value();
-        ++depth_;
-        return true;
-    }
-    bool end_array() override
-    {
-        --depth_;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override
-    {
-        syntaxError_ = WithoutExceptionTag(error.what());
         return false;
     }
 
-private:
-    static Slot SlotOf(const std::string& name)
+    bool Unexpected(const char* expected)
     {
-        for (std::size_t slot = 0; slot < SlotCount; ++slot)
-            if (name == kSlotNames[slot])
-                return static_cast<Slot>(slot);
-        return Other;
+        if (AtEnd())
+            return Fail(std::string("the line ends where ") + expected + " should follow");
+        return Fail("unexpected " + Shown(pos_) + ", expected " + expected);
     }
 
-    static std::string Choices(Slot slot)
+    // The column counts characters, not bytes, from 1.
+    std::string SyntaxProblem() const
     {
-        switch (slot) {
-        case Mode: return "\"CQ\" or \"CBR\"";
-        case FrameRateSlot: return "\"29.97\" or \"23.976\"";
-        case FrameSizeSlot: return "\"352x240\", \"352x480\" or \"720x480\"";
-        default: return "";
-        }
+        std::size_t column = 1;
+        for (std::size_t i = 0; i < problemAt_ && i < text_.size(); ++i)
+            if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80)
+                ++column;
+        return "not valid JSON: " + *problem_ + " at column " + std::to_string(column);
     }
 
-    // nlohmann's messages start with "[json.exception.parse_error.101] ".
-    static std::string WithoutExceptionTag(std::string_view text)
+    bool Expect(char c, const char* expected)
     {
-        if (!text.empty() && text.front() == '[') {
-            const std::size_t close = text.find("] ");
-            if (close != std::string_view::npos)
-                text.remove_prefix(close + 2);
-        }
-        return std::string(text);
-    }
-
-    // A value other than the expected kind: at the top it means the line is
-    // no object; for a request member it is the wrong type.
-    bool Value()
-    {
-        if (depth_ == 1 && current_ != Other)
-            states_[current_] = SlotState::WrongType;
+        SkipSpace();
+        if (Peek() != c || AtEnd())
+            return Unexpected(expected);
+        ++pos_;
         return true;
     }
 
-    void ReadString(const std::string& value)
+    // A string at pos_ (which holds the opening quote). The result is a view of
+    // the line when the string has no escapes, else of `scratch`.
+    bool ParseString(std::string_view& value, std::string& scratch)
     {
+        ++pos_;
+        const std::size_t start = pos_;
+        while (pos_ < text_.size()) {
+            const auto c = static_cast<unsigned char>(text_[pos_]);
+            if (c == '"') {
+                value = text_.substr(start, pos_ - start);
+                ++pos_;
+                return true;
+            }
+            if (c == '\\' || c < 0x20 || c >= 0x80)
+                break;
+            ++pos_;
+        }
+        scratch.assign(text_.substr(start, pos_ - start));
+        while (pos_ < text_.size()) {
+            const auto c = static_cast<unsigned char>(text_[pos_]);
+            if (c == '"') {
+                value = scratch;
+                ++pos_;
+                return true;
+            }
+            if (c < 0x20)
+                return Fail("the control character " + Shown(pos_) + " must be escaped in a string");
+            if (c >= 0x80) {
+                const std::size_t length = Utf8Length(text_, pos_);
+                if (length == 0)
+                    return Fail("the byte " + Shown(pos_) + " is not UTF-8");
+                scratch.append(text_.substr(pos_, length));
+                pos_ += length;
+                continue;
+            }
+            if (c != '\\') {
+                scratch += static_cast<char>(c);
+                ++pos_;
+                continue;
+            }
+            if (!ParseEscape(scratch))
+                return false;
+        }
+        return Fail("the line ends inside a string");
+    }
+
+    // Problems of an escape are placed at its backslash.
+    bool ParseEscape(std::string& out)
+    {
+        const std::size_t backslash = pos_;
+        if (!ReadEscape(out)) {
+            problemAt_ = std::min(problemAt_, backslash);
+            return false;
+        }
+        return true;
+    }
+
+    bool ReadEscape(std::string& out)
+    {
+        ++pos_; // the backslash
+        if (AtEnd())
+            return Fail("the line ends inside a string");
+        const char c = text_[pos_];
+        switch (c) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+            std::uint32_t codePoint = 0;
+            if (!ParseHex4(codePoint))
+                return false;
+            if (codePoint >= 0xDC00 && codePoint <= 0xDFFF)
+                return Fail("a low surrogate \\u escape without a high one before it");
+            if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
+                std::uint32_t low = 0;
+                if (text_.substr(pos_, 2) != "\\u")
+                    return Fail("a high surrogate \\u escape must be followed by a low one");
+                ++pos_;
+                if (!ParseHex4(low))
+                    return false;
+                if (low < 0xDC00 || low > 0xDFFF)
+                    return Fail("a high surrogate \\u escape must be followed by a low one");
+                codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
+            }
+            AppendUtf8(out, codePoint);
+            return true;
+        }
+        default: return Fail("the escape '\\" + VisibleText(text_.substr(pos_, 1)) + "' does not exist");
+        }
+        ++pos_;
+        return true;
+    }
+
+    // pos_ at the "u" of a \u escape; leaves pos_ after its four digits.
+    bool ParseHex4(std::uint32_t& codePoint)
+    {
+        ++pos_;
+        for (int i = 0; i < 4; ++i, ++pos_) {
+            const int digit = AtEnd() ? -1 : HexDigit(text_[pos_]);
+            if (digit < 0)
+                return Fail("a \\u escape needs four hexadecimal digits");
+            codePoint = codePoint * 16 + static_cast<std::uint32_t>(digit);
+        }
+        return true;
+    }
+
+    bool SkipDigits()
+    {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9')
+            ++pos_;
+        return pos_ > start;
+    }
+
+    bool SkipNumber()
+    {
+        if (Peek() == '-')
+            ++pos_;
+        if (Peek() == '0' && !AtEnd())
+            ++pos_;
+        else if (!SkipDigits())
+            return Unexpected("a digit");
+        if (Peek() == '.' && !AtEnd()) {
+            ++pos_;
+            if (!SkipDigits())
+                return Unexpected("a digit after the decimal point");
+        }
+        if (Peek() == 'e' || Peek() == 'E') {
+            ++pos_;
+            if (Peek() == '+' || Peek() == '-')
+                ++pos_;
+            if (!SkipDigits())
+                return Unexpected("a digit in the exponent");
+        }
+        return true;
+    }
+
+    bool SkipLiteral(std::string_view word)
+    {
+        for (char c : word) {
+            if (Peek() != c || AtEnd())
+                return Unexpected(("'" + std::string(word) + "'").c_str());
+            ++pos_;
+        }
+        return true;
+    }
+
+    // Any value at pos_, checked and skipped.
+    bool SkipValue(int depth)
+    {
+        SkipSpace();
+        if (AtEnd())
+            return Unexpected("a value");
+        switch (text_[pos_]) {
+        case '"': {
+            std::string_view ignored;
+            return ParseString(ignored, scratch_);
+        }
+        case '{': return SkipContainer(depth, '}', true);
+        case '[': return SkipContainer(depth, ']', false);
+        case 't': return SkipLiteral("true");
+        case 'f': return SkipLiteral("false");
+        case 'n': return SkipLiteral("null");
+        default:
+            if (text_[pos_] == '-' || (text_[pos_] >= '0' && text_[pos_] <= '9'))
+                return SkipNumber();
+            return Unexpected("a value");
+        }
+    }
+
+    bool SkipContainer(int depth, char close, bool isObject)
+    {
+        if (depth > kMaxDepth)
+            return Fail("values nested more than " + std::to_string(kMaxDepth) + " deep");
+        ++pos_;
+        SkipSpace();
+        if (Peek() == close && !AtEnd()) {
+            ++pos_;
+            return true;
+        }
+        while (true) {
+            if (isObject) {
+                SkipSpace();
+                if (Peek() != '"' || AtEnd())
+                    return Unexpected("a key in double quotes");
+                std::string_view ignored;
+                if (!ParseString(ignored, scratch_) || !Expect(':', "':' after the key"))
+                    return false;
+            }
+            if (!SkipValue(depth + 1))
+                return false;
+            SkipSpace();
+            if (Peek() == ',' && !AtEnd()) {
+                ++pos_;
+                continue;
+            }
+            if (Peek() == close && !AtEnd()) {
+                ++pos_;
+                return true;
+            }
+            return Unexpected(isObject ? "',' or '}'" : "',' or ']'");
+        }
+    }
+
+    bool ParseRequestObject()
+    {
+        ++pos_;
+        SkipSpace();
+        if (Peek() == '}' && !AtEnd()) {
+            ++pos_;
+            return true;
+        }
+        while (true) {
+            SkipSpace();
+            if (Peek() != '"' || AtEnd())
+                return Unexpected("a key in double quotes");
+            std::string_view key;
+            if (!ParseString(key, keyScratch_) || !Expect(':', "':' after the key"))
+                return false;
+            if (!ParseMember(SlotOf(key)))
+                return false;
+            SkipSpace();
+            if (Peek() == ',' && !AtEnd()) {
+                ++pos_;
+                continue;
+            }
+            if (Peek() == '}' && !AtEnd()) {
+                ++pos_;
+                return true;
+            }
+            return Unexpected("',' or '}'");
+        }
+    }
+
+    bool ParseMember(Slot slot)
+    {
+        SkipSpace();
+        const char next = Peek();
+        if (slot == Other || AtEnd())
+            return SkipValue(2);
+        if (slot == Padding && (next == 't' || next == 'f')) {
+            if (!SkipLiteral(next == 't' ? "true" : "false"))
+                return false;
+            inputs_.selections.padding = next == 't';
+            states_[Padding] = SlotState::Set;
+            return true;
+        }
+        if (slot == Padding || next != '"') {
+            states_[slot] = SlotState::WrongType;
+            return SkipValue(2);
+        }
+        std::string_view value;
+        if (!ParseString(value, scratch_))
+            return false;
         FieldTexts& texts = inputs_.texts;
         Selections& selections = inputs_.selections;
         bool chosen = true;
-        switch (current_) {
-        case E1: texts.maxBitRate = value; break; // copies into the reused buffers
-        case ComB1: texts.audioBitRate = value; break;
-        case E4: texts.minutes = value; break;
-        case E5: texts.seconds = value; break;
-        case E6: texts.clipLines = value; break;
-        case E9: texts.errorPercent = value; break;
+        switch (slot) {
+        case E1: texts.maxBitRate.assign(value); break; // reuses the buffers of the last line
+        case ComB1: texts.audioBitRate.assign(value); break;
+        case E4: texts.minutes.assign(value); break;
+        case E5: texts.seconds.assign(value); break;
+        case E6: texts.clipLines.assign(value); break;
+        case E9: texts.errorPercent.assign(value); break;
         case Mode: chosen = Choose(ModeFromName(value), selections.mode); break;
         case FrameRateSlot: chosen = Choose(FrameRateFromName(value), selections.frameRate); break;
         case FrameSizeSlot: chosen = Choose(FrameSizeFromName(value), selections.frameSize); break;
-        case Padding: states_[Padding] = SlotState::WrongType; return;
-        default: return;
+        default: break;
         }
-        states_[current_] = chosen ? SlotState::Set : SlotState::BadChoice;
+        states_[slot] = chosen ? SlotState::Set : SlotState::BadChoice;
+        return true;
     }
 
     template <class T>
@@ -172,21 +481,21 @@ private:
         return choice.has_value();
     }
 
+    std::string_view text_;
+    std::size_t pos_ = 0;
     WindowInputs& inputs_;
     std::array<SlotState, SlotCount> states_{};
-    Slot current_ = Other;
-    int depth_ = 0;
-    bool isObject_ = false;
-    std::optional<std::string> syntaxError_;
+    std::optional<std::string> problem_;
+    std::size_t problemAt_ = 0;
+    std::string scratch_;
+    std::string keyScratch_;
 };
 
 } // namespace
 
 std::optional<std::string> ReadBatchLine(std::string_view line, WindowInputs& inputs)
 {
-    RequestReader reader(inputs);
-    Json::sax_parse(line.begin(), line.end(), &reader);
-    return reader.Problem();
+    return RequestParser(line, inputs).Parse();
 }
 
 } // namespace zorbex::cli

@@ -79,7 +79,27 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("mode":"CQ","frameRate":"29.97","frameSize":"352x480"})",
                     R"("E1" must be a string)"},
         // Invalid UTF-8 is no JSON text.
-        ProblemCase{"InvalidUtf8", Line("E1", "\"\xff\""), "not valid JSON: "}),
+        ProblemCase{"InvalidUtf8", Line("E1", "\"\xff\""), "not valid JSON: "},
+        // The whole line is read: a NUL ends nothing.
+        ProblemCase{"NulAfterTheObject", Line() + "\0garbage"s,
+                    "not valid JSON: unexpected '\\0' after the object at column " + std::to_string(Line().size() + 1)},
+        ProblemCase{"NulInsideAString", Line("E1", "\"34\0" "00\""s),
+                    "not valid JSON: the control character '\\0' must be escaped in a string at column 10"},
+        // Where the problem is, counted in characters of the line, and no line
+        // number: the answer stands on the line of the request.
+        ProblemCase{"WhereTheGarbageStarts", Line() + " x",
+                    "not valid JSON: unexpected 'x' after the object at column " + std::to_string(Line().size() + 2)},
+        ProblemCase{"ColumnCountsCharacters", R"({"E1":"３４００" "E4"})",
+                    "not valid JSON: unexpected '\"', expected ',' or '}' at column 14"},
+        ProblemCase{"MissingColon", R"({"E1" "3400"})", "not valid JSON: unexpected '\"', expected ':' after the key at column 7"},
+        ProblemCase{"EndsEarly", R"({"E1":"3400",)", "not valid JSON: the line ends where a key in double quotes should follow at column 14"},
+        ProblemCase{"EndsInString", R"({"E1":"34)", "not valid JSON: the line ends inside a string at column 10"},
+        ProblemCase{"BadEscape", R"({"E1":"\q"})", "not valid JSON: the escape '\\q' does not exist at column 8"},
+        ProblemCase{"LoneSurrogate", R"({"E1":"\udc00"})",
+                    "not valid JSON: a low surrogate \\u escape without a high one before it at column 8"},
+        ProblemCase{"LeadingZero", Line("E4", "0180"), "not valid JSON: "},
+        ProblemCase{"DeepNesting", R"({"x":)" + std::string(100, '[') + std::string(100, ']') + "}" + Line(),
+                    "not valid JSON: values nested more than 64 deep at column 69"}),
     [](const testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
 
 struct TextCase {
