@@ -25,7 +25,18 @@ constexpr int kMaxDepth = 64;
 
 Slot SlotOf(std::string_view name)
 {
-    for (std::size_t slot = 0; slot < SlotCount; ++slot)
+    // Most keys are one of the ten; look only at the one that may match.
+    if (name.size() == 2 && name[0] == 'E') {
+        switch (name[1]) {
+        case '1': return E1;
+        case '4': return E4;
+        case '5': return E5;
+        case '6': return E6;
+        case '9': return E9;
+        default: return Other;
+        }
+    }
+    for (std::size_t slot = ComB1; slot < SlotCount; ++slot)
         if (name == kSlotNames[slot])
             return static_cast<Slot>(slot);
     return Other;
@@ -125,6 +136,8 @@ public:
         if (!isObject)
             return std::string("not a JSON object");
         for (std::size_t slot = 0; slot < SlotCount; ++slot) {
+            if (states_[slot] == SlotState::Set)
+                continue;
             const std::string key = "\"" + std::string(kSlotNames[slot]) + "\"";
             switch (states_[slot]) {
             case SlotState::Set: break;
