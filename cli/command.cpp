@@ -33,7 +33,7 @@ int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream
     if (commandLine.jsonl)
         return RunBatch(in, out);
     if (commandLine.planPath)
-        return RunPlan(commandLine, out, err);
+        return RunPlan(commandLine, in, out, err);
     if (commandLine.fit)
         return RunFit(commandLine, out, err);
     return RunEstimate(commandLine, out, err);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string_view>
 
@@ -12,7 +13,8 @@ namespace zorbex::cli {
 // the exit status.
 int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
 int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
-int RunPlan(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
+// A plan path of "-" reads the plan from `in`.
+int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out, std::ostream& err);
 
 // Reports a failure with the text of the window's error box, or any other
 // message, and gives kExitEstimateError. The message is written whole: as a

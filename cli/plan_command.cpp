@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "cli/batch_output.h"
 #include "cli/commands.h"
@@ -76,12 +77,16 @@ void WritePlanJson(std::optional<std::int32_t> bitRate, const std::vector<PlanTi
 
 } // namespace
 
-int RunPlan(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
+int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const bool json = commandLine.json;
-    const std::string& path = *commandLine.planPath;
+    const bool fromInput = *commandLine.planPath == kPlanFromStandardInput;
+    // Messages name the plan by its path, or as standard input.
+    const std::string path = fromInput ? std::string("standard input") : *commandLine.planPath;
     std::string problem;
-    const std::optional<std::string> content = ReadWholeFile(path, problem);
+    const std::optional<std::string> content =
+        fromInput ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
+                  : ReadWholeFile(path, problem);
     if (!content)
         return ReportFailure(json, problem, out, err);
     PlanParse plan = ParsePlan(*content);

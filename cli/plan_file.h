@@ -25,6 +25,9 @@ struct PlanTitle {
     std::optional<bool> padding;
 };
 
+// The plan path that stands for standard input.
+inline constexpr std::string_view kPlanFromStandardInput = "-";
+
 // A DVD holds at most 99 titles.
 inline constexpr std::size_t kMaxPlanTitles = 99;
 

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
+    clang libclang-rt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libboost-dev nlohmann-json3-dev libcli11-dev
     qt6-base-dev qt6-qpa-plugins libgl-dev

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the whole
 # suite in an optimised build where every warning is an error, then again
-# under AddressSanitizer (leak detection on) and UBSan.
+# under AddressSanitizer (leak detection on) and UBSan, then each fuzz target
+# for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,3 +15,5 @@ ctest --preset ci
 cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize
+
+bash scripts/fuzz.sh 20

@@ -213,5 +213,19 @@ TEST(CommandBatch, JsonlReadsStandardInput)
               "\n");
 }
 
+// "--plan -" reads the plan from standard input, and its messages say so.
+TEST(CommandPlan, DashReadsThePlanFromStandardInput)
+{
+    ScopedLocaleEnvironment locale("C");
+    CommandRun run = RunArguments({"--plan", "-", "--fit", "4482", "--json"}, "118:30 224\n12:05 192 cbr\n");
+    EXPECT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_TRUE(run.out.starts_with(R"({"fit":)")) << run.out;
+    EXPECT_NE(run.out.find(R"({"line":2,)"), std::string::npos) << run.out;
+
+    run = RunArguments({"--plan=-", "--fit", "4482"}, "118:30 22x\n");
+    EXPECT_EQ(run.status, kExitEstimateError);
+    EXPECT_EQ(run.err, "zorbex-estimate: standard input: line 1, title 1: '22x' は整数ではありません.\n");
+}
+
 } // namespace
 } // namespace zorbex::cli
