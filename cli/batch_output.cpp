@@ -18,6 +18,22 @@ void AppendMember(std::string& out, std::string_view key, std::string_view text)
 
 } // namespace
 
+std::string WithFullStop(std::string_view sizeText)
+{
+    std::string text;
+    text.reserve(sizeText.size());
+    bool inSeparator = false;
+    for (char c : sizeText) {
+        const bool numeric = (c >= '0' && c <= '9') || c == '-';
+        if (numeric)
+            text += c;
+        else if (!inSeparator)
+            text += '.';
+        inSeparator = !numeric;
+    }
+    return text;
+}
+
 void AppendWriteBacksMember(std::string& out, const std::vector<WriteBack>& writeBacks)
 {
     out += "\"writeBacks\":[";
@@ -53,8 +69,8 @@ void AppendRecalculationMembers(std::string& out, const Recalculation& recalcula
     if (result.minBitRateText)
         AppendMember(out, "E2", *result.minBitRateText);
     AppendMember(out, "E8Color", ColorName(result.vobColor));
-    AppendMember(out, "E7", result.mpgText);
-    AppendMember(out, "E8", result.vobText);
+    AppendMember(out, "E7", WithFullStop(result.mpgText));
+    AppendMember(out, "E8", WithFullStop(result.vobText));
 }
 
 void AppendRecalculationLine(std::string& out, const Recalculation& recalculation)

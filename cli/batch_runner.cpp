@@ -4,7 +4,6 @@
 
 #include "cli/batch_line.h"
 #include "cli/batch_output.h"
-#include "cli/decimal_separator.h"
 
 namespace zorbex::cli {
 
@@ -15,14 +14,24 @@ int RunBatch(std::istream& in, std::ostream& out)
     std::string line;
     std::string answer;
     WindowInputs inputs;
-    const std::string decimalSeparator = UserDecimalSeparator();
+    // Blank lines are answered as invalid only when a request follows them, so
+    // that the blank line an editor leaves at the end of a file is no error.
+    std::size_t blankLines = 0;
     while (out && std::getline(in, line)) {
         answer.clear();
+        if (line.find_first_not_of(" \t\r") == std::string::npos) {
+            ++blankLines;
+            continue;
+        }
+        for (; blankLines > 0; --blankLines) {
+            anyInvalid = true;
+            AppendInvalidLine(answer, "not valid JSON: the line is blank");
+        }
         if (auto problem = ReadBatchLine(line, inputs)) {
             anyInvalid = true;
             AppendInvalidLine(answer, *problem);
         } else
-            AppendRecalculationLine(answer, Recalculate(inputs.texts, inputs.selections, decimalSeparator));
+            AppendRecalculationLine(answer, Recalculate(inputs.texts, inputs.selections, kJsonDecimalSeparator));
         // No flush here: the process's input flushes the answers before it
         // waits for more, so a pipe still converses line by line.
         out.write(answer.data(), static_cast<std::streamsize>(answer.size()));

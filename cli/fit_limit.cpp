@@ -8,11 +8,17 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
-std::optional<FitLimit> ParseFitLimit(std::string_view text)
+std::optional<FitLimit> ParseFitLimit(std::string_view text, std::string_view decimalSeparator)
 {
-    const std::size_t point = text.find('.');
+    std::size_t point = text.find('.');
+    std::size_t pointLength = 1;
+    if (point == std::string_view::npos && !decimalSeparator.empty() && decimalSeparator != ".") {
+        point = text.find(decimalSeparator);
+        pointLength = decimalSeparator.size();
+    }
     const std::string_view whole = text.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + pointLength);
     if (whole.empty() || whole.size() > 8 || fraction.size() > 2)
         return std::nullopt;
     if (point != std::string_view::npos && fraction.empty())
@@ -34,12 +40,12 @@ std::optional<FitLimit> ParseFitLimit(std::string_view text)
     return FitLimit{hundredths};
 }
 
-std::string FitLimitText(FitLimit limit)
+std::string FitLimitText(FitLimit limit, std::string_view decimalSeparator)
 {
     std::string text = std::to_string(limit.hundredths / 100);
     const std::int64_t cents = limit.hundredths % 100;
     if (cents != 0) {
-        text += '.';
+        text += decimalSeparator;
         text += static_cast<char>('0' + cents / 10);
         if (cents % 10 != 0)
             text += static_cast<char>('0' + cents % 10);

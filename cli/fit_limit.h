@@ -15,10 +15,12 @@ struct FitLimit {
 };
 
 // "4300", "4482" or any other positive number of megabytes with at most two
-// decimals after a full stop ("8100", "4380.5"); up to 99999999.99.
-std::optional<FitLimit> ParseFitLimit(std::string_view text);
+// decimals after a full stop or the user's own decimal separator ("8100",
+// "4380.5", "4380,5" where the separator is a comma); up to 99999999.99.
+std::optional<FitLimit> ParseFitLimit(std::string_view text, std::string_view decimalSeparator = ".");
 
-// The limit as a number without a fraction of zeros: "4300", "4380.5".
-std::string FitLimitText(FitLimit limit);
+// The limit as a number without a fraction of zeros: "4300", "4380.5", with
+// the separator that the sizes beside it use.
+std::string FitLimitText(FitLimit limit, std::string_view decimalSeparator = ".");
 
 } // namespace zorbex::cli

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/decimal_separator.h"
 #include "cli/exit_status.h"
 #include "cli/plan_file.h"
 #include "cli/running_time.h"
@@ -108,7 +109,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                     ->option_text("LIMIT")
                     ->check(CLI::Validator(
                         [](std::string& value) {
-                            return ParseFitLimit(value)
+                            return ParseFitLimit(value, UserDecimalSeparator())
                                        ? std::string()
                                        : "expected a size in MB such as 4300, 4482 or 4380.5, not " + value;
                         },
@@ -142,7 +143,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     selections.frameRate = *FrameRateFromName(frameRateName);
     selections.frameSize = *FrameSizeFromName(frameSizeName);
     if (fit->count() > 0)
-        commandLine.fit = ParseFitLimit(fitText);
+        commandLine.fit = ParseFitLimit(fitText, UserDecimalSeparator());
     if (plan->count() > 0)
         commandLine.planPath = planPath;
     return {std::move(commandLine), kExitSuccess};

@@ -54,23 +54,29 @@ void WritePlanJson(std::optional<std::int32_t> bitRate, const std::vector<PlanTi
                    std::ostream& out)
 {
     std::string line = "{\"fit\":";
-    if (!bitRate) {
-        line += "null}\n";
-        out << line;
-        return;
-    }
-    line += std::to_string(*bitRate) + ",\"titles\":[";
+    line += bitRate ? std::to_string(*bitRate) : std::string("null");
+    line += ",\"titles\":[";
     for (std::size_t i = 0; i < titles.size(); ++i) {
         if (i > 0)
             line += ',';
         line += "{\"line\":" + std::to_string(titles[i].line) + ",";
-        AppendRecalculationMembers(line, recalculations[i]);
+        // With no fit, as with --fit, only the adjustments of the other fields,
+        // which hold whatever the bit rate.
+        if (bitRate)
+            AppendRecalculationMembers(line, recalculations[i]);
+        else
+            AppendWriteBacksMember(line, recalculations[i].writeBacks);
         line += '}';
     }
+    if (!bitRate) {
+        line += "]}\n";
+        out << line;
+        return;
+    }
     line += "],\"totalMPG\":";
-    AppendJsonString(line, HundredthsText(totalMpg));
+    AppendJsonString(line, WithFullStop(HundredthsText(totalMpg)));
     line += ",\"totalVOB\":";
-    AppendJsonString(line, HundredthsText(totalVob));
+    AppendJsonString(line, WithFullStop(HundredthsText(totalVob)));
     line += "}\n";
     out << line;
 }
@@ -131,8 +137,12 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
         } catch (const EstimatorError&) {
             // Some title fails at 1 kbit/s; the report then gives no total.
         }
-        if (json)
-            WritePlanJson(std::nullopt, plan.titles, {}, 0, 0, out);
+        if (json) {
+            std::vector<Recalculation> atLowest;
+            for (const OpenBitRateTitle& title : titles)
+                atLowest.push_back(title.RecalculateAt(kLowestBitRate));
+            WritePlanJson(std::nullopt, plan.titles, atLowest, 0, 0, out);
+        }
         else
             out << NoPlanFitReport(*commandLine.fit, totalAtLowest);
         return kExitSuccess;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/decimal_separator.h"
 #include "cli/readable_report.h"
 #include "cli/selection_names.h"
 
@@ -38,11 +39,13 @@ std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<P
     std::vector<std::vector<std::string>> cells;
     for (const PlanRow& row : rows) {
         const EstimateRequest& request = *row.request;
+        // In CBR mode the frame rate, frame size and padding play no part.
+        const bool cbr = request.mode == EncodingMode::ModeCBR;
         std::vector<std::string> line = {std::to_string(row.line),
                                          std::string(ModeName(request.mode)),
-                                         std::string(FrameRateName(request.frameRate)),
-                                         std::string(FrameSizeName(request.frameSize)),
-                                         request.padding ? "yes" : "no",
+                                         cbr ? "-" : std::string(FrameRateName(request.frameRate)),
+                                         cbr ? "-" : std::string(FrameSizeName(request.frameSize)),
+                                         cbr ? "-" : request.padding ? "yes" : "no",
                                          RunningTimeText(request),
                                          std::to_string(request.audioBitRate)};
         if (row.recalculation->result) {
@@ -82,21 +85,28 @@ std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<P
         return text + "\n";
     };
 
-    std::string report = "Highest common bit rate at which the titles stay below " + FitLimitText(limit) +
+    std::string report = "Highest common bit rate at which the titles stay below " + FitLimitText(limit, UserDecimalSeparator()) +
                          " MB: " + std::to_string(bitRate) + " kbit/s\n\n";
     report += format(header, false);
     for (const auto& line : cells)
         report += format(line, false);
     report += format(total, true);
+    // Values the window would adjust, as a single estimate shows them.
+    for (const PlanRow& row : rows)
+        for (const WriteBack& writeBack : row.recalculation->writeBacks)
+            report += Row("Adjusted", "line " + std::to_string(row.line) + ": " +
+                                          AdjustedText(writeBack, row.request->mode));
+    report += UnitRow();
     return report;
 }
 
 std::string NoPlanFitReport(FitLimit limit, std::optional<std::int64_t> totalVobHundredthsAtLowest)
 {
     std::string report = "No common bit rate fits: even at 1 kbit/s the titles do not stay below " +
-                         FitLimitText(limit) + " MB.\n";
+                         FitLimitText(limit, UserDecimalSeparator()) + " MB.\n";
     if (totalVobHundredthsAtLowest)
         report += "At 1 kbit/s their VOB sizes add up to " + HundredthsText(*totalVobHundredthsAtLowest) + " MB.\n";
+    report += UnitRow();
     return report;
 }
 

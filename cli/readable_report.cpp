@@ -17,9 +17,12 @@ std::string BitRateKind(EncodingMode mode)
     return mode == EncodingMode::ModeCQ ? "maximum bit rate" : "average bit rate";
 }
 
+// In CBR mode the frame rate, frame size and padding play no part.
 std::string SettingsLine(const Selections& selections)
 {
     std::string line(ModeName(selections.mode));
+    if (selections.mode == EncodingMode::ModeCBR)
+        return line;
     line += ", ";
     line += FrameRateName(selections.frameRate);
     line += " fps, ";
@@ -52,6 +55,8 @@ std::string VobStanding(DisplayColor vobColor)
     return "";
 }
 
+} // namespace
+
 std::string Row(const std::string& label, const std::string& value)
 {
     std::string row = label + ":";
@@ -59,18 +64,31 @@ std::string Row(const std::string& label, const std::string& value)
     return row + value + "\n";
 }
 
+std::string UnitRow()
+{
+    return Row("Unit", "1 MB = 1,048,576 bytes (a disc sold as 4.7 GB holds 4482 MB)");
+}
+
+std::string AdjustedText(const WriteBack& writeBack, EncodingMode mode)
+{
+    return ControlMeaning(writeBack.control, mode) + " set to " + writeBack.text + " (" +
+           std::string(ControlName(writeBack.control)) + ")";
+}
+
+namespace {
+
 std::string SizesBlock(EncodingMode mode, const Recalculation& recalculation)
 {
     const EstimateResult& result = *recalculation.result;
     std::string block;
     for (const WriteBack& writeBack : recalculation.writeBacks)
-        block += Row("Adjusted", ControlMeaning(writeBack.control, mode) + " set to " + writeBack.text + " (" +
-                                     std::string(ControlName(writeBack.control)) + ")");
+        block += Row("Adjusted", AdjustedText(writeBack, mode));
     block += Row("MPG size", result.mpgText + " MB");
     block += Row("VOB size", result.vobText + " MB");
     if (result.minBitRateText)
         block += Row("Minimum bit rate", *result.minBitRateText + " kbit/s");
     block += Row("Disc limits", "the VOB size is " + VobStanding(result.vobColor));
+    block += UnitRow();
     return block;
 }
 
@@ -90,14 +108,14 @@ std::string FitReport(FitLimit limit, std::int32_t bitRate, const Selections& se
                       const Recalculation& recalculation)
 {
     std::string report = "Highest " + BitRateKind(selections.mode) + " whose VOB stays below " +
-                         FitLimitText(limit) + " MB: " + std::to_string(bitRate) + " kbit/s\n";
+                         FitLimitText(limit, UserDecimalSeparator()) + " MB: " + std::to_string(bitRate) + " kbit/s\n";
     return report + EstimateReport(selections, recalculation);
 }
 
 std::string NoFitReport(FitLimit limit, const Selections& selections, const Recalculation& atLowest)
 {
     std::string report = "No " + BitRateKind(selections.mode) + " fits: even at 1 kbit/s the VOB does not stay below " +
-                         FitLimitText(limit) + " MB.\n";
+                         FitLimitText(limit, UserDecimalSeparator()) + " MB.\n";
     if (atLowest.result)
         report += Row("Settings", SettingsLine(selections)) + SizesBlock(selections.mode, atLowest);
     else if (atLowest.error)

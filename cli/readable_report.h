@@ -23,6 +23,15 @@ std::string FitReport(FitLimit limit, std::int32_t bitRate, const Selections& se
 // the recalculation at that bit rate.
 std::string NoFitReport(FitLimit limit, const Selections& selections, const Recalculation& atLowest);
 
+// "Label:" padded to the column of the values, the value, a line end.
+std::string Row(const std::string& label, const std::string& value);
+
+// What a megabyte is here: sizes count 1,048,576 bytes to the MB.
+std::string UnitRow();
+
+// "seconds set to 59 (E5)": a value the window adjusted.
+std::string AdjustedText(const WriteBack& writeBack, EncodingMode mode);
+
 // A size in hundredths as the window writes sizes (the user's decimal separator).
 std::string HundredthsText(std::int64_t hundredths);
 

@@ -176,16 +176,52 @@ INSTANTIATE_TEST_SUITE_P(
                       "4425.54", "4558.31", ""}),
     [](const testing::TestParamInfo<ReferenceCase>& info) { return std::string(info.param.name); });
 
-TEST(BatchLocale, SizesUseTheUsersDecimalSeparator)
+// JSON answers keep the full stop whatever the user's locale, as a program
+// reading them expects.
+TEST(BatchLocale, SizesKeepTheFullStopUnderADecimalComma)
 {
     ScopedLocaleEnvironment locale("de_DE.UTF-8");
     if (UserDecimalSeparator() != ",")
         GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
     const BatchRun run = RunLines(Request("3400", "224", "180", "00", "0", "100", "CQ", "29.97", "352x480", false) + "\n");
     EXPECT_EQ(run.output,
-              R"({"writeBacks":[],"E1Color":"windowText","E2":"2900","E8Color":"green","E7":"4312,67","E8":"4442,05"})"
+              R"({"writeBacks":[],"E1Color":"windowText","E2":"2900","E8Color":"green","E7":"4312.67","E8":"4442.05"})"
               "\n");
 }
+
+struct BlankCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> answers; // "ok" for an answered request
+    int status;
+};
+
+class BatchBlankLineTest : public BatchRunnerTest, public testing::WithParamInterface<BlankCase> {};
+
+// The blank line an editor leaves at the end is no request; one between
+// requests still is an invalid line, answered in its place.
+TEST_P(BatchBlankLineTest, OnlyTrailingBlankLinesAreIgnored)
+{
+    const BlankCase& c = GetParam();
+    const BatchRun run = RunLines(c.input);
+    EXPECT_EQ(run.status, c.status);
+    std::vector<std::string> answers;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        answers.push_back(line.starts_with(R"({"writeBacks")") ? "ok" : line);
+    EXPECT_EQ(answers, c.answers);
+}
+
+const std::string kGood = Request("3400", "224", "180", "00", "0", "100", "CQ", "29.97", "352x480", false);
+const std::string kBlank = R"({"invalid":"not valid JSON: the line is blank"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BatchBlankLineTest,
+    testing::Values(BlankCase{"TrailingBlankLine", kGood + "\n\n", {"ok"}, kExitSuccess},
+                    BlankCase{"TrailingSpacesAndCrLf", kGood + "\r\n  \r\n\t\n", {"ok"}, kExitSuccess},
+                    BlankCase{"BlankLineBetween", kGood + "\n\n" + kGood + "\n", {"ok", kBlank, "ok"}, kExitUsage},
+                    BlankCase{"OnlyBlankLines", "\n\n", {}, kExitSuccess}),
+    [](const testing::TestParamInfo<BlankCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zorbex::cli

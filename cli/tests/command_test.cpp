@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -57,7 +58,8 @@ const std::string kInitialBlock = "Settings:          CQ, 29.97 fps, 352x480, no
                                   "MPG size:          4312.67 MB\n"
                                   "VOB size:          4442.05 MB\n"
                                   "Minimum bit rate:  2900 kbit/s\n"
-                                  "Disc limits:       the VOB size is 4300 MB or more, but below 4482 MB\n";
+                                  "Disc limits:       the VOB size is 4300 MB or more, but below 4482 MB\n"
+                                  "Unit:              1 MB = 1,048,576 bytes (a disc sold as 4.7 GB holds 4482 MB)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandLineTest,
@@ -77,10 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"CbrOverBothLimits",
                     {"--mode", "cbr", "--max", "6000", "--audio", "384", "--time", "95:30"},
                     kExitSuccess,
-                    "Settings:          CBR, 29.97 fps, 352x480, no padding\n"
+                    "Settings:          CBR\n"
                     "MPG size:          4425.54 MB\n"
                     "VOB size:          4558.31 MB\n"
-                    "Disc limits:       the VOB size is 4482 MB or more (over both limits)\n",
+                    "Disc limits:       the VOB size is 4482 MB or more (over both limits)\n"
+                    "Unit:              1 MB = 1,048,576 bytes (a disc sold as 4.7 GB holds 4482 MB)\n",
                     ""},
         CommandCase{"ChoicesIgnoreCase",
                     {"--mode", "CBR", "--fps", "23.976", "--size", "720X480", "--json"},
@@ -100,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "MPG size:          9.6 MB\n"
                     "VOB size:          9.89 MB\n"
                     "Minimum bit rate:  -499 kbit/s\n"
-                    "Disc limits:       the VOB size is below 4300 MB (and below 4482 MB)\n",
+                    "Disc limits:       the VOB size is below 4300 MB (and below 4482 MB)\n"
+                    "Unit:              1 MB = 1,048,576 bytes (a disc sold as 4.7 GB holds 4482 MB)\n",
                     ""},
         CommandCase{"NegativeValueAsSeparateArgument",
                     {"--max", "-5", "--json"},
@@ -139,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "MPG size:          4351.17 MB\n"
                     "VOB size:          4481.71 MB\n"
                     "Minimum bit rate:  2937 kbit/s\n"
-                    "Disc limits:       the VOB size is 4300 MB or more, but below 4482 MB\n",
+                    "Disc limits:       the VOB size is 4300 MB or more, but below 4482 MB\n"
+                    "Unit:              1 MB = 1,048,576 bytes (a disc sold as 4.7 GB holds 4482 MB)\n",
                     ""},
         CommandCase{"FitCbrAsJson",
                     {"--fit", "4300", "--mode", "cbr", "--json"},
@@ -161,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "MPG size:          775.58 MB\n"
                     "VOB size:          798.85 MB\n"
                     "Minimum bit rate:  -499 kbit/s\n"
-                    "Disc limits:       the VOB size is below 4300 MB (and below 4482 MB)\n",
+                    "Disc limits:       the VOB size is below 4300 MB (and below 4482 MB)\n"
+                    "Unit:              1 MB = 1,048,576 bytes (a disc sold as 4.7 GB holds 4482 MB)\n",
                     ""},
         CommandCase{"NothingFitsAsJson", {"--fit", "100", "--json"}, kExitSuccess,
                     "{\"fit\":null,\"writeBacks\":[]}\n", ""},
@@ -210,6 +216,30 @@ TEST(CommandBatch, JsonlReadsStandardInput)
               R"({"writeBacks":[],"E1Color":"windowText","E2":"2900","E8Color":"green","E7":"4312.67","E8":"4442.05"})"
               "\n"
               R"({"invalid":"not a JSON object"})"
+              "\n");
+}
+
+// Under a decimal comma: the limit may be typed with it and reads with it,
+// like the sizes; JSON keeps the full stop throughout.
+TEST(CommandLocale, OneSeparatorPerOutput)
+{
+    ScopedLocaleEnvironment locale("de_DE.UTF-8");
+    if (RunArguments({"--json"}).out.empty() || RunArguments({}).out.find("4312,67") == std::string::npos)
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    CommandRun run = RunArguments({"--fit", "4380,5"});
+    EXPECT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_TRUE(run.out.starts_with("Highest maximum bit rate whose VOB stays below 4380,5 MB: ")) << run.out;
+    EXPECT_FALSE(std::regex_search(run.out, std::regex(R"([0-9]\.[0-9]+ MB)"))) << run.out;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(VOB size: +4[0-9]{3},[0-9]+ MB)"))) << run.out;
+
+    EXPECT_EQ(RunArguments({"--fit", "4380.5"}).out, run.out);
+    run = RunArguments({"--fit", "4380,5", "--json"});
+    EXPECT_TRUE(run.out.starts_with(R"({"fit":)")) << run.out;
+    EXPECT_EQ(run.out.find(','), run.out.find(",\"writeBacks\"")) << "a comma inside a figure: " << run.out;
+    for (const char* text : {R"("E7":"4)", R"("E8":"4)"})
+        EXPECT_NE(run.out.find(text), std::string::npos) << run.out;
+    EXPECT_EQ(RunArguments({"--json"}).out,
+              R"({"writeBacks":[],"E1Color":"windowText","E2":"2900","E8Color":"green","E7":"4312.67","E8":"4442.05"})"
               "\n");
 }
 

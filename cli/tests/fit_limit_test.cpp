@@ -44,5 +44,25 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"Exponent", "4.3e3", std::nullopt, ""}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
+// Where the user's decimal separator is a comma, both it and the full stop
+// are read, and the limit is shown with the comma, as the sizes are.
+TEST(FitLimitComma, ReadsAndShowsTheUsersSeparator)
+{
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> hundredths;
+    } cases[] = {{"4380,5", 438050}, {"4380.5", 438050}, {"4300", 430000}, {"4380,05", 438005},
+                 {"4380,", std::nullopt}, {"4,380.5", std::nullopt}, {"1,000,5", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<FitLimit> limit = ParseFitLimit(c.text, ",");
+        ASSERT_EQ(limit.has_value(), c.hundredths.has_value());
+        if (limit)
+            EXPECT_EQ(limit->hundredths, *c.hundredths);
+    }
+    EXPECT_EQ(FitLimitText(FitLimit{438050}, ","), "4380,5");
+    EXPECT_EQ(FitLimitText(FitLimit{430000}, ","), "4300");
+}
+
 } // namespace
 } // namespace zorbex::cli

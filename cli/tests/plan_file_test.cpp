@@ -189,9 +189,10 @@ TEST_F(PlanCommandTest, PrintsTheTitlesAndTheirTotal)
               "\n"
               " Line  Mode  FPS     Size     Padding    Time  Audio   MPG MB   VOB MB  Min-BitRate\n"
               "    2  CQ    29.97   352x480  no       118:30    224  3604.41  3712.54         4017\n"
-              "    4  CBR   29.97   352x480  no        12:05    192   413.03   425.42            -\n"
+              "    4  CBR   -       -        -         12:05    192   413.03   425.42            -\n"
               "    5  CQ    23.976  720x480  yes        4:40    128   156.76   161.46         2000\n"
-              "Total                                                  4174.2  4299.42\n");
+              "Total                                                  4174.2  4299.42\n"
+              "Unit:              1 MB = 1,048,576 bytes (a disc sold as 4.7 GB holds 4482 MB)\n");
 }
 
 TEST_F(PlanCommandTest, WritesOneJsonObject)
@@ -221,6 +222,16 @@ TEST_F(PlanCommandTest, TitlesShowTheValuesTheWindowWouldUse)
               R"({"line":2,"writeBacks":[],"E1Color":"windowText","E2":"9499","E8Color":"windowText","E7":"621.1","E8":"639.73"}],)"
               R"("totalMPG":"765.07","totalVOB":"788.02"})"
               "\n");
+
+    // As text, the adjusted values follow the table, as a single estimate shows them.
+    const PlanRun text = Run({"--plan", WritePlan("0:75 0\n10:00 224 cq\n"), "--fit", "4482", "--mode", "cbr"});
+    EXPECT_NE(text.out.find("788.02\n"
+                            "Adjusted:          line 1: audio bit rate set to 1 (ComB1)\n"
+                            "Adjusted:          line 1: minutes set to 1 (E4)\n"
+                            "Adjusted:          line 1: seconds set to 59 (E5)\n"
+                            + std::string("Unit:              1 MB = 1,048,576 bytes (a disc sold as 4.7 GB holds 4482 MB)\n")),
+              std::string::npos)
+        << text.out;
 }
 
 TEST_F(PlanCommandTest, SaysClearlyWhenNothingFits)
@@ -229,9 +240,17 @@ TEST_F(PlanCommandTest, SaysClearlyWhenNothingFits)
     PlanRun run = Run({"--plan", path, "--fit", "400"});
     EXPECT_EQ(run.status, kExitSuccess);
     EXPECT_EQ(run.out, "No common bit rate fits: even at 1 kbit/s the titles do not stay below 400 MB.\n"
-                       "At 1 kbit/s their VOB sizes add up to 610.43 MB.\n");
+                       "At 1 kbit/s their VOB sizes add up to 610.43 MB.\n"
+                       "Unit:              1 MB = 1,048,576 bytes (a disc sold as 4.7 GB holds 4482 MB)\n");
+    // As with --fit, the adjustments of the other fields still show.
     run = Run({"--plan", path, "--fit", "400", "--json"});
-    EXPECT_EQ(run.out, "{\"fit\":null}\n");
+    EXPECT_EQ(run.out, R"({"fit":null,"titles":[{"line":2,"writeBacks":[]},{"line":4,"writeBacks":[]},)"
+                       R"({"line":5,"writeBacks":[]}]})"
+                       "\n");
+    run = Run({"--plan", WritePlan("0:75 224\n"), "--fit", "5", "--json"});
+    EXPECT_EQ(run.out, R"({"fit":null,"titles":[{"line":1,"writeBacks":[{"control":"E4","text":"1"},)"
+                       R"({"control":"E5","text":"59"}]}]})"
+                       "\n");
 }
 
 struct PlanFailure {
