@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/decimal_separator.h"
 #include "cli/exit_status.h"
+#include "cli/option_errors.h"
 #include "cli/readable_report.h"
 #include "estimator/errors.h"
 
@@ -18,7 +19,8 @@ int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream&
         return recalculation.result ? kExitSuccess : kExitEstimateError;
     }
     if (!recalculation.result)
-        return ReportFailure(false, ErrorBoxText(recalculation.error.value_or(std::string())), out, err);
+        return ReportFailure(
+            false, WithOptionNamed(inputs.texts, ErrorBoxText(recalculation.error.value_or(std::string()))), out, err);
     out << EstimateReport(inputs.selections, recalculation);
     return kExitSuccess;
 }

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/fit_search.h"
+#include "cli/option_errors.h"
 #include "cli/readable_report.h"
 #include "estimator/errors.h"
 
@@ -35,7 +36,9 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
         titles.emplace_back(commandLine.inputs);
         bitRate = FindHighestFittingBitRate(titles, *commandLine.fit);
     } catch (const EstimatorError& error) {
-        return ReportFailure(commandLine.json, ErrorBoxText(error.Message()), out, err);
+        const std::string text = ErrorBoxText(error.Message());
+        return ReportFailure(commandLine.json,
+                             commandLine.json ? text : WithOptionNamed(commandLine.inputs.texts, text, false), out, err);
     }
     const Recalculation recalculation = titles.front().RecalculateAt(bitRate.value_or(kLowestBitRate));
     if (commandLine.json)

@@ -10,9 +10,11 @@
 #include "cli/exit_status.h"
 #include "cli/fit_search.h"
 #include "cli/json_text.h"
+#include "cli/option_errors.h"
 #include "cli/plan_file.h"
 #include "cli/plan_report.h"
 #include "cli/readable_report.h"
+#include "estimator/conversions.h"
 #include "estimator/errors.h"
 
 namespace zorbex::cli {
@@ -89,6 +91,19 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
     const bool fromInput = *commandLine.planPath == kPlanFromStandardInput;
     // Messages name the plan by its path, or as standard input.
     const std::string path = fromInput ? std::string("standard input") : *commandLine.planPath;
+    // --clip and --error hold for every title: a value of theirs that does not
+    // convert is the command line's, not a title's, and comes first.
+    for (InputControl control : {InputControl::E6, InputControl::E9}) {
+        const std::string& text =
+            control == InputControl::E6 ? commandLine.inputs.texts.clipLines : commandLine.inputs.texts.errorPercent;
+        try {
+            ParseFieldInteger(text);
+        } catch (const ConversionError& error) {
+            const std::string boxText = ErrorBoxText(error.Message());
+            return ReportFailure(json, json ? boxText : OptionExpectation(control) + ": " + boxText, out, err);
+        }
+    }
+
     std::string problem;
     const std::optional<std::string> content =
         fromInput ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())

@@ -127,7 +127,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "\n",
                     ""},
         CommandCase{"TrailingSpaceDoesNotConvert", {"--max", "3400 "}, kExitEstimateError, "",
-                    "zorbex-estimate: '3400 ' は整数ではありません.\n"},
+                    "zorbex-estimate: --max expects a whole number of kbit/s: '3400 ' は整数ではありません.\n"},
+        // The option and its form come first; the window's message follows as it is.
+        CommandCase{"TimeWithTwoColons", {"--time", "1:2:3"}, kExitEstimateError, "",
+                    "zorbex-estimate: --time expects MMM:SS, minutes and seconds as whole numbers: "
+                    "'2:3' は整数ではありません.\n"},
+        CommandCase{"ClipNotANumber", {"--clip", "2a", "--error", "x"}, kExitEstimateError, "",
+                    "zorbex-estimate: --clip expects a whole number of lines: '2a' は整数ではありません.\n"},
+        CommandCase{"ErrorNotANumber", {"--error", "1e2"}, kExitEstimateError, "",
+                    "zorbex-estimate: --error expects a whole number of percent: '1e2' は整数ではありません.\n"},
+        CommandCase{"PlanWithBadClip", {"--plan", "-", "--fit", "4300", "--clip", "x"}, kExitEstimateError, "",
+                    "zorbex-estimate: --clip expects a whole number of lines: 'x' は整数ではありません.\n"},
         CommandCase{"EmptyAudio", {"--audio", "", "--json"}, kExitEstimateError,
                     "{\"error\":\"'' は整数ではありません.\"}\n", ""},
         CommandCase{"FirstBadFieldInWindowOrder", {"--error", "1a", "--clip", "2a", "--json"}, kExitEstimateError,
@@ -172,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"NothingFitsAsJson", {"--fit", "100", "--json"}, kExitSuccess,
                     "{\"fit\":null,\"writeBacks\":[]}\n", ""},
         CommandCase{"FitWithBadField", {"--fit", "4300", "--audio", "x"}, kExitEstimateError, "",
-                    "zorbex-estimate: 'x' は整数ではありません.\n"},
+                    "zorbex-estimate: --audio expects a whole number of kbit/s: 'x' は整数ではありません.\n"},
         CommandCase{"FitWhereNoBitRateComputes", {"--fit", "4300", "--time", "2147483647:00", "--json"},
                     kExitEstimateError, "{\"error\":\"浮動小数点数のオーバーフロー.\"}\n", ""},
         // Command lines that cannot be used.

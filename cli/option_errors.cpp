@@ -1,0 +1,59 @@
+#include "cli/option_errors.h"
+
+#include "estimator/conversions.h"
+#include "estimator/errors.h"
+
+namespace zorbex::cli {
+
+namespace {
+
+const std::string& FieldText(const FieldTexts& texts, InputControl control)
+{
+    switch (control) {
+    case InputControl::E1: return texts.maxBitRate;
+    case InputControl::ComB1: return texts.audioBitRate;
+    case InputControl::E4: return texts.minutes;
+    case InputControl::E5: return texts.seconds;
+    case InputControl::E6: return texts.clipLines;
+    case InputControl::E9: return texts.errorPercent;
+    }
+    return texts.maxBitRate;
+}
+
+} // namespace
+
+std::string OptionExpectation(InputControl control)
+{
+    switch (control) {
+    case InputControl::E1: return "--max expects a whole number of kbit/s";
+    case InputControl::ComB1: return "--audio expects a whole number of kbit/s";
+    case InputControl::E4:
+    case InputControl::E5: return "--time expects MMM:SS, minutes and seconds as whole numbers";
+    case InputControl::E6: return "--clip expects a whole number of lines";
+    case InputControl::E9: return "--error expects a whole number of percent";
+    }
+    return "";
+}
+
+std::optional<InputControl> FirstFieldNotConverting(const FieldTexts& texts, bool withMaxBitRate)
+{
+    for (InputControl control : {InputControl::E1, InputControl::ComB1, InputControl::E4, InputControl::E5,
+                                 InputControl::E6, InputControl::E9}) {
+        if (control == InputControl::E1 && !withMaxBitRate)
+            continue;
+        try {
+            ParseFieldInteger(FieldText(texts, control));
+        } catch (const ConversionError&) {
+            return control;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string WithOptionNamed(const FieldTexts& texts, const std::string& boxText, bool withMaxBitRate)
+{
+    const std::optional<InputControl> control = FirstFieldNotConverting(texts, withMaxBitRate);
+    return control ? OptionExpectation(*control) + ": " + boxText : boxText;
+}
+
+} // namespace zorbex::cli
