@@ -16,16 +16,22 @@ constexpr const char* kDescription =
     "Estimates the size of an MPEG-2 encode (MPG) and of the DVD VOB made from it,\n"
     "to the last digit as the zorbex window shows them. Every value goes through\n"
     "the window's own conversion and clamping: a value that is not a whole number\n"
-    "is reported with the window's message.";
+    "is reported with its option and the window's message.\n"
+    "Sizes are in MB of 1,048,576 bytes: a disc sold as 4.7 GB holds 4482 MB.";
 
 std::string Footer()
 {
     return std::string("\nFit to disc: --fit LIMIT finds the highest maximum (CQ) or average (CBR) bit rate\n"
-                       "from 1 to 9999 kbit/s at which the VOB size stays below LIMIT megabytes\n"
-                       "(4300, 4482, or any size such as 8100 or 4380.5).\n"
+                       "from 1 to 9999 kbit/s at which the VOB size stays below LIMIT MB (4300, 4482,\n"
+                       "or any size such as 8100 or 4380.5, with a full stop or your locale's decimal\n"
+                       "separator). With --json: {\"fit\":N,...the batch answer at N} or\n"
+                       "{\"fit\":null,\"writeBacks\":[...]}.\n"
                        "\n"
                        "Several titles: --plan FILE --fit LIMIT finds the highest bit rate, common to\n"
-                       "all titles of FILE, at which the sum of their VOB sizes stays below LIMIT.\n") +
+                       "all titles of FILE, at which the sum of their VOB sizes stays below LIMIT;\n"
+                       "--plan - reads the plan from standard input. With --json:\n"
+                       "{\"fit\":N,\"titles\":[{\"line\":L,...the batch answer},...],\"totalMPG\":\"...\",\n"
+                       "\"totalVOB\":\"...\"}, or {\"fit\":null,\"titles\":[{\"line\":L,\"writeBacks\":[...]},...]}.\n") +
            std::string(PlanFormatHelp()) +
            "\n"
            "Batch mode: --jsonl reads one JSON object per line, for example\n"
@@ -35,11 +41,14 @@ std::string Footer()
            "  {\"writeBacks\":[],\"E1Color\":\"windowText\",\"E2\":\"2900\",\"E8Color\":\"green\",\n"
            "   \"E7\":\"4312.67\",\"E8\":\"4442.05\"}\n"
            "or {\"error\":\"...\"} for a value that does not convert, or {\"invalid\":\"...\"}\n"
-           "for a line that is not such an object.\n"
+           "for a line that is not such an object. Blank lines at the end are ignored.\n"
            "\n"
-           "Exit status: 0 success; 1 a value that does not convert, a failed estimate or\n"
-           "a bad plan file; 2 a command line that cannot be used, or a batch run in which\n"
-           "some line was invalid (all lines are still answered).\n"
+           "Exit status: 0 success, also when nothing fits, and in batch mode when every\n"
+           "line was a request (values that do not convert are answered with {\"error\"});\n"
+           "1 a value that does not convert, a failed estimate, a bad plan file, or an\n"
+           "answer that could not be written (a full disc); 2 a command line that cannot\n"
+           "be used, or a batch run in which some line was invalid (all lines are still\n"
+           "answered).\n"
            "\n"
            "Examples:\n"
            "  zorbex-estimate --max 5000 --time 120:00\n"
@@ -105,7 +114,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                      ->option_text("N");
     auto* error = app.add_option("--error", texts.errorPercent, "Correction of the estimate in percent (CQ); default 100")
                       ->option_text("N");
-    auto* fit = app.add_option("--fit", fitText, "Find the highest bit rate whose VOB stays below LIMIT MB; not with --max")
+    auto* fit = app.add_option("--fit", fitText, "Find the highest bit rate whose VOB stays below LIMIT MB (of 1,048,576 bytes); not with --max")
                     ->option_text("LIMIT")
                     ->check(CLI::Validator(
                         [](std::string& value) {
@@ -114,7 +123,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                                        : "expected a size in MB such as 4300, 4482 or 4380.5, not " + value;
                         },
                         "", "LIMIT"));
-    auto* plan = app.add_option("--plan", planPath, "Plan several titles on one disc; needs --fit, not with --time or --audio")
+    auto* plan = app.add_option("--plan", planPath, "Plan several titles on one disc (- for standard input); needs --fit, not with --time or --audio")
                      ->option_text("FILE");
 
     for (CLI::Option* other : {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan})

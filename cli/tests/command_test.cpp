@@ -209,7 +209,7 @@ TEST(CommandHelp, DocumentsOptionsPlanFormatAndExitStatuses)
     EXPECT_EQ(run.status, kExitSuccess);
     EXPECT_EQ(run.err, "");
     for (const char* text : {"--mode", "--fps", "--size", "--padding", "--max", "--audio", "--time", "--clip",
-                             "--error", "--fit", "--plan", "--json", "--jsonl", "MMM:SS AUDIO [SETTING...]",
+                             "--error", "--fit", "--plan", "--json", "--jsonl", "MMM:SS AUDIO [SETTING...]", "1,048,576 bytes", "--plan - reads",
                              "Exit status: 0 success"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
