@@ -110,6 +110,15 @@ std::size_t Utf8Length(std::string_view text, std::size_t i)
     return length;
 }
 
+// Bytes that end the plain run of a string: the quote, the backslash, control
+// characters and every byte of a multi-byte character.
+constexpr std::array<bool, 256> kEndsPlainRun = [] {
+    std::array<bool, 256> ends{};
+    for (int c = 0; c < 256; ++c)
+        ends[static_cast<std::size_t>(c)] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+    return ends;
+}();
+
 // A strict JSON reader for one request line. It reads the request's members
 // straight into the window state, skipping (but checking) everything else,
 // and builds no document: most lines hold nothing but the request, and the
@@ -214,16 +223,14 @@ private:
     {
         ++pos_;
         const std::size_t start = pos_;
-        while (pos_ < text_.size()) {
-            const auto c = static_cast<unsigned char>(text_[pos_]);
-            if (c == '"') {
-                value = text_.substr(start, pos_ - start);
-                ++pos_;
-                return true;
-            }
-            if (c == '\\' || c < 0x20 || c >= 0x80)
-                break;
+        const std::size_t size = text_.size();
+        const char* data = text_.data();
+        while (pos_ < size && !kEndsPlainRun[static_cast<unsigned char>(data[pos_])])
             ++pos_;
+        if (pos_ < size && data[pos_] == '"') {
+            value = text_.substr(start, pos_ - start);
+            ++pos_;
+            return true;
         }
         scratch.assign(text_.substr(start, pos_ - start));
         while (pos_ < text_.size()) {

@@ -16,6 +16,19 @@ void AppendMember(std::string& out, std::string_view key, std::string_view text)
     AppendJsonString(out, text);
 }
 
+// A size text is digits, a sign and the decimal separator: nothing to escape.
+void AppendSizeMember(std::string& out, std::string_view key, std::string_view sizeText)
+{
+    out += ",\"";
+    out += key;
+    out += "\":\"";
+    if (sizeText.find_first_not_of("0123456789-.") == std::string_view::npos)
+        out += sizeText;
+    else
+        out += WithFullStop(sizeText);
+    out += '"';
+}
+
 } // namespace
 
 std::string WithFullStop(std::string_view sizeText)
@@ -69,8 +82,8 @@ void AppendRecalculationMembers(std::string& out, const Recalculation& recalcula
     if (result.minBitRateText)
         AppendMember(out, "E2", *result.minBitRateText);
     AppendMember(out, "E8Color", ColorName(result.vobColor));
-    AppendMember(out, "E7", WithFullStop(result.mpgText));
-    AppendMember(out, "E8", WithFullStop(result.vobText));
+    AppendSizeMember(out, "E7", result.mpgText);
+    AppendSizeMember(out, "E8", result.vobText);
 }
 
 void AppendRecalculationLine(std::string& out, const Recalculation& recalculation)
