@@ -5,23 +5,6 @@
 
 namespace zorbex::cli {
 
-namespace {
-
-const std::string& FieldText(const FieldTexts& texts, InputControl control)
-{
-    switch (control) {
-    case InputControl::E1: return texts.maxBitRate;
-    case InputControl::ComB1: return texts.audioBitRate;
-    case InputControl::E4: return texts.minutes;
-    case InputControl::E5: return texts.seconds;
-    case InputControl::E6: return texts.clipLines;
-    case InputControl::E9: return texts.errorPercent;
-    }
-    return texts.maxBitRate;
-}
-
-} // namespace
-
 std::string OptionExpectation(InputControl control)
 {
     switch (control) {
@@ -37,12 +20,13 @@ std::string OptionExpectation(InputControl control)
 
 std::optional<InputControl> FirstFieldNotConverting(const FieldTexts& texts, bool withMaxBitRate)
 {
+    FieldTexts fields = texts; // an error path: the copy costs nothing that matters
     for (InputControl control : {InputControl::E1, InputControl::ComB1, InputControl::E4, InputControl::E5,
                                  InputControl::E6, InputControl::E9}) {
         if (control == InputControl::E1 && !withMaxBitRate)
             continue;
         try {
-            ParseFieldInteger(FieldText(texts, control));
+            ParseFieldInteger(TextOf(fields, control));
         } catch (const ConversionError&) {
             return control;
         }

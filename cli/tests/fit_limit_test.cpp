@@ -57,8 +57,9 @@ TEST(FitLimitComma, ReadsAndShowsTheUsersSeparator)
         SCOPED_TRACE(c.text);
         const std::optional<FitLimit> limit = ParseFitLimit(c.text, ",");
         ASSERT_EQ(limit.has_value(), c.hundredths.has_value());
-        if (limit)
+        if (limit) {
             EXPECT_EQ(limit->hundredths, *c.hundredths);
+        }
     }
     EXPECT_EQ(FitLimitText(FitLimit{438050}, ","), "4380,5");
     EXPECT_EQ(FitLimitText(FitLimit{430000}, ","), "4300");
