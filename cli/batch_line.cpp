@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cli/selection_names.h"
+#include "cli/utf8.h"
 #include "cli/visible_text.h"
 
 namespace zorbex::cli {
@@ -61,53 +62,6 @@ int HexDigit(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t codePoint)
-{
-    if (codePoint < 0x80)
-        out += static_cast<char>(codePoint);
-    else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
-// Length of the well-formed UTF-8 character at text[i] (lead byte >= 0x80), or 0.
-std::size_t Utf8Length(std::string_view text, std::size_t i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else
-        return 0;
-    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high)
-        return 0;
-    for (std::size_t k = 2; k < length; ++k)
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
-            return 0;
-    return length;
 }
 
 // Bytes that end the plain run of a string: the quote, the backslash, control
@@ -177,7 +131,7 @@ private:
     {
         std::size_t length = 1;
         if (static_cast<unsigned char>(text_[at]) >= 0x80)
-            length = std::max<std::size_t>(1, Utf8Length(text_, at));
+            length = std::max<std::size_t>(1, Utf8CharLength(text_, at));
         return "'" + VisibleText(text_.substr(at, length)) + "'";
     }
 
@@ -243,7 +197,7 @@ private:
             if (c < 0x20)
                 return Fail("the control character " + Shown(pos_) + " must be escaped in a string");
             if (c >= 0x80) {
-                const std::size_t length = Utf8Length(text_, pos_);
+                const std::size_t length = Utf8CharLength(text_, pos_);
                 if (length == 0)
                     return Fail("the byte " + Shown(pos_) + " is not UTF-8");
                 scratch.append(text_.substr(pos_, length));

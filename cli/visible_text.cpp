@@ -3,46 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "cli/utf8.h"
+
 namespace zorbex::cli {
 
 namespace {
-
-// The code point of the well-formed UTF-8 character at text[i] and its length,
-// or a length of 0.
-struct Decoded {
-    std::uint32_t codePoint = 0;
-    std::size_t length = 0;
-};
-
-Decoded DecodeUtf8(std::string_view text, std::size_t i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    std::uint32_t codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else
-        return {};
-    if (i + length > text.size())
-        return {};
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return {};
-        codePoint = (codePoint << 6) | (byte(i + k) & 0x3F);
-    }
-    const std::uint32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < lowest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return {};
-    return {codePoint, length};
-}
 
 // Characters that a reader cannot see, or cannot tell from a space.
 const char* InvisibleName(std::uint32_t codePoint)
@@ -86,19 +51,20 @@ std::string VisibleText(std::string_view text)
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const Decoded decoded = DecodeUtf8(text, i);
-            if (decoded.length == 0) {
+            const std::size_t length = Utf8CharLength(text, i);
+            if (length == 0) {
                 std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
                 visible += buffer;
                 ++i;
                 continue;
             }
-            if (const char* name = InvisibleName(decoded.codePoint)) {
-                std::snprintf(buffer, sizeof buffer, "<U+%04X %s>", static_cast<unsigned>(decoded.codePoint), name);
+            const std::uint32_t codePoint = Utf8CodePoint(text, i, length);
+            if (const char* name = InvisibleName(codePoint)) {
+                std::snprintf(buffer, sizeof buffer, "<U+%04X %s>", static_cast<unsigned>(codePoint), name);
                 visible += buffer;
             } else
-                visible.append(text, i, decoded.length);
-            i += decoded.length;
+                visible.append(text, i, length);
+            i += length;
             continue;
         }
         switch (c) {
