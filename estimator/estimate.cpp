@@ -1,14 +1,12 @@
 #include "estimator/estimate.h"
 
+#include "estimator/arithmetic.h"
 #include "estimator/on_backend.h"
 #include "estimator/variant.h"
 
 namespace zorbex {
 
 namespace {
-
-constexpr Variant Int(std::int32_t v) { return Variant::FromInteger(v); }
-constexpr Variant Fix(Fixed4 v) { return Variant::FromFixed4(v); }
 
 // 1.03: the VOB is 3 % larger than the MPG; 1.024: bytes per kilobyte / 1000.
 constexpr Fixed4 kVobFactor = Fixed4::Parse("1.03");
@@ -21,50 +19,49 @@ std::int32_t TotalSeconds(const EstimateRequest& r)
 
 // The VOB size of an MPG size: 3 % more, rounded to hundredths.
 template <class B>
-double VobMegabytes(double mpgMegabytes)
+Real<B> VobMegabytes(Real<B> mpgMegabytes)
 {
-    using M = VariantMath<B>;
-    const Variant product = M::Mul(Variant::FromDouble(mpgMegabytes), Fix(kVobFactor));
-    return M::RoundToHundredths(M::AsDouble(product));
+    return RoundToHundredths(AsDouble(mpgMegabytes * Fixed<B>(kVobFactor)));
 }
 
 } // namespace
 
+// Each line is a step of the model; the kinds of its operands decide the
+// kind and rounding of its result (estimator/arithmetic.h).
 template <class B>
 CqEstimate EstimateCq(const EstimateRequest& request)
 {
-    using M = VariantMath<B>;
+    using F = Fixed<B>;
+    using R = Real<B>;
     B::Prepare();
 
     const CqProfile& profile = SelectCqProfile(request.frameRate, request.frameSize, request.padding);
-    const Variant totalSeconds = Int(TotalSeconds(request));
-    const Variant baseTerm = M::Sub(Fix(profile.frameSizeBase), Fix(profile.baseDeduction));
-    std::int32_t excess = CheckedInt32(std::int64_t{request.maxBitRate} - profile.referenceMaxBitRate);
+    const std::int32_t totalSeconds = TotalSeconds(request);
+    const F baseTerm = F(profile.frameSizeBase) - F(profile.baseDeduction);
+    std::int32_t excessBitRate = CheckedInt32(std::int64_t{request.maxBitRate} - profile.referenceMaxBitRate);
     const std::int32_t minimum = MinimumBitRate(profile, request.maxBitRate);
 
     // Clip 0 is estimated as 1 line; the field keeps its 0.
     const std::int32_t clip = request.clipLines == 0 ? 1 : request.clipLines;
     // At the reference bit rate exactly, the model uses an excess of 1.
-    if (CompareVariants(Int(excess), Int(0)) == Order::Equal)
-        excess = 1;
-    const Variant excessBitRate = Int(excess);
+    if (excessBitRate == 0)
+        excessBitRate = 1;
 
-    const Variant slope = M::Sub(Fix(profile.slopeBase), M::Mul(Int(clip), Fix(profile.clipSlopeFactor)));
+    const F slope = F(profile.slopeBase) - clip * F(profile.clipSlopeFactor);
     // Rounded to ten-thousandths: this rounding is part of the model.
-    const Variant slopePer500 = M::Div(slope, Int(500));
-    const Variant bitRateTerm = M::Mul(M::Mul(excessBitRate, slopePer500), Int(1000));
-    const Variant clipTerm = M::Mul(M::Mul(Fix(profile.clipBaseFactor), Int(clip)), Int(1000));
-    const Variant adjustedBase = M::Sub(baseTerm, clipTerm);
-    const Variant audioKilobytes =
-        M::Mul(Variant::FromDouble(M::QuotientAsDouble(request.audioBitRate, 8)), totalSeconds);
-    const Variant errorFactor = Variant::FromDouble(M::QuotientAsDouble(request.errorPercent, 100));
-    const Variant videoRate = M::Mul(M::Div(M::Add(adjustedBase, bitRateTerm), Int(1500)), errorFactor);
-    const Variant totalKilobytes = M::Add(M::Mul(videoRate, totalSeconds), audioKilobytes);
-    const double mpg = M::RoundToHundredths(M::AsDouble(M::Div(totalKilobytes, Int(1024))));
+    const F slopePer500 = slope / 500;
+    const F bitRateTerm = excessBitRate * slopePer500 * 1000;
+    const F clipTerm = F(profile.clipBaseFactor) * clip * 1000;
+    const F adjustedBase = baseTerm - clipTerm;
+    const R audioKilobytes = R::Quotient(request.audioBitRate, 8) * totalSeconds;
+    const R errorFactor = R::Quotient(request.errorPercent, 100);
+    const F videoRate = (adjustedBase + bitRateTerm) / 1500 * errorFactor;
+    const F totalKilobytes = videoRate * totalSeconds + audioKilobytes;
+    const R mpg = RoundToHundredths(AsDouble(totalKilobytes / 1024));
 
     CqEstimate result;
-    result.mpgMegabytes = mpg;
-    result.vobMegabytes = VobMegabytes<B>(mpg);
+    result.mpgMegabytes = mpg.Value();
+    result.vobMegabytes = VobMegabytes(mpg).Value();
     result.minimumBitRate = minimum;
     result.normalFromText = profile.normalFromText;
     result.redBelowText = profile.redBelowText;
@@ -74,22 +71,19 @@ CqEstimate EstimateCq(const EstimateRequest& request)
 template <class B>
 SizeEstimate EstimateCbr(const EstimateRequest& request)
 {
-    using M = VariantMath<B>;
+    using R = Real<B>;
     B::Prepare();
 
-    const Variant totalSeconds = Int(TotalSeconds(request));
+    const std::int32_t totalSeconds = TotalSeconds(request);
     const std::int32_t bitRateSum = CheckedInt32(std::int64_t{request.maxBitRate} + request.audioBitRate);
     // 2048/2018 with 64 significant bits: the stream's pack overhead.
-    const auto overhead = B::Div(B::FromInt(2048), B::FromInt(2018));
-    const Variant streamRate = Variant::FromDouble(M::ProductAsDouble(bitRateSum, overhead));
-    const Variant kilobits = M::Mul(streamRate, totalSeconds);
-    const Variant kilobytes = M::Div(kilobits, Int(8));
-    const Variant kibibytes = M::Div(kilobytes, Fix(kKiloFactor));
-    const double mpg = M::RoundToHundredths(M::Div(kibibytes, Int(1024)).Double());
+    const R streamRate = R::Product(bitRateSum, B::Div(B::FromInt(2048), B::FromInt(2018)));
+    const R kibibytes = streamRate * totalSeconds / 8 / Fixed<B>(kKiloFactor);
+    const R mpg = RoundToHundredths(kibibytes / 1024);
 
     SizeEstimate result;
-    result.mpgMegabytes = mpg;
-    result.vobMegabytes = VobMegabytes<B>(mpg);
+    result.mpgMegabytes = mpg.Value();
+    result.vobMegabytes = VobMegabytes(mpg).Value();
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "estimator/variant.h"
 
+#include <limits>
+
 namespace zorbex {
 
 namespace {

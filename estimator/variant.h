@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
+#include <functional>
 #include <stdexcept>
+#include <type_traits>
 
+#include "estimator/arithmetic.h"
 #include "estimator/errors.h"
 #include "estimator/fixed4.h"
 
@@ -73,118 +75,71 @@ Order CompareVariants(const Variant& a, const Variant& b);
 std::int32_t CheckedInt32(std::int64_t exact);
 
 // The arithmetic of Variants over a back-end B that rounds every step to 64
-// significant bits (NativeExtended or SoftExtended). The combinations of
-// kinds that the estimate never forms are refused with std::logic_error.
+// significant bits (NativeExtended or SoftExtended): each operation is the one
+// of the typed values (estimator/arithmetic.h) for the kinds the operands
+// hold. A combination of kinds that has no operator there is refused with
+// std::logic_error.
 template <class B>
 struct VariantMath {
-    using X = typename B::Value;
-
-    // AsFixed4Count: a double brought to whole ten-thousandths, ties to even.
-    static std::int64_t AsFixed4Count(double d)
-    {
-        return B::ToCount(B::Mul(B::FromDouble(d), B::FromInt(Fixed4::kScale)));
-    }
+    static std::int64_t AsFixed4Count(double d) { return zorbex::AsFixed4Count(Real<B>(d)); }
 
     static double AsDouble(const Variant& v)
     {
         switch (v.Kind()) {
         case VariantKind::Integer: return static_cast<double>(v.Integer());
         case VariantKind::Double: return v.Double();
-        case VariantKind::Fixed4:
-            return B::ToDouble(B::Div(B::FromInt(v.Count()), B::FromInt(Fixed4::kScale)));
+        case VariantKind::Fixed4: return zorbex::AsDouble(Fixed<B>::FromCount(v.Count())).Value();
         }
         throw std::logic_error("unknown Variant kind");
     }
 
-    // A double made from plain numbers: numerator / denominator with 64
-    // significant bits, then stored as a double.
     static double QuotientAsDouble(std::int64_t numerator, std::int64_t denominator)
     {
-        return B::ToDouble(B::Div(B::FromInt(numerator), B::FromInt(denominator)));
+        return Real<B>::Quotient(numerator, denominator).Value();
     }
 
-    // A double made from plain numbers: an integer times a 64-bit-significand
-    // factor, then stored as a double.
-    static double ProductAsDouble(std::int64_t integer, const X& factor)
+    static double ProductAsDouble(std::int64_t integer, const typename B::Value& factor)
     {
-        return B::ToDouble(B::Mul(B::FromInt(integer), factor));
+        return Real<B>::Product(integer, factor).Value();
     }
 
-    static Variant Add(const Variant& a, const Variant& b)
-    {
-        if (a.IsFixed4() && b.IsFixed4())
-            return Variant::FromCount(CheckedCountSum(a.Count(), b.Count()));
-        if (a.IsFixed4() && b.IsDouble())
-            return Variant::FromCount(CheckedCountSum(a.Count(), AsFixed4Count(b.Double())));
-        if (a.IsDouble() && b.IsFixed4())
-            return Variant::FromCount(CheckedCountSum(AsFixed4Count(a.Double()), b.Count()));
-        throw std::logic_error("unsupported Variant addition");
-    }
+    static double RoundToHundredths(double x) { return zorbex::RoundToHundredths(Real<B>(x)).Value(); }
 
-    static Variant Sub(const Variant& a, const Variant& b)
-    {
-        if (a.IsFixed4() && b.IsFixed4()) {
-            if (b.Count() == std::numeric_limits<std::int64_t>::min())
-                throw InvalidFloatOperation();
-            return Variant::FromCount(CheckedCountSum(a.Count(), -b.Count()));
-        }
-        throw std::logic_error("unsupported Variant subtraction");
-    }
-
-    static Variant Mul(const Variant& a, const Variant& b)
-    {
-        if (a.IsFixed4() && b.IsFixed4())
-            throw std::logic_error("unsupported Variant multiplication");
-        if (a.IsFixed4() || b.IsFixed4()) {
-            const Variant& f = a.IsFixed4() ? a : b;
-            const Variant& o = a.IsFixed4() ? b : a;
-            return Variant::FromCount(B::ToCount(B::Mul(B::FromInt(f.Count()), Exact(o))));
-        }
-        if (a.IsDouble() || b.IsDouble())
-            return Variant::FromDouble(B::ToDouble(B::Mul(Exact(a), Exact(b))));
-        throw std::logic_error("unsupported Variant multiplication");
-    }
-
-    static Variant Div(const Variant& a, const Variant& b)
-    {
-        if (a.IsFixed4() && b.IsInteger())
-            return Variant::FromCount(B::ToCount(B::Div(B::FromInt(a.Count()), B::FromInt(b.Integer()))));
-        if (a.IsDouble() && b.IsInteger())
-            return Variant::FromDouble(B::ToDouble(B::Div(B::FromDouble(a.Double()), B::FromInt(b.Integer()))));
-        if (a.IsDouble() && b.IsFixed4())
-            return Variant::FromDouble(
-                B::ToDouble(B::Div(B::FromInt(AsFixed4Count(a.Double())), B::FromInt(b.Count()))));
-        throw std::logic_error("unsupported Variant division");
-    }
-
-    // RoundToHundredths: the quotient by the double nearest to 0.01 keeps 64
-    // significant bits, so a value within half a unit of its last bit of a
-    // half-hundredth becomes that tie and goes to the even hundredth.
-    static double RoundToHundredths(double x)
-    {
-        const double f = B::ToDouble(B::Div(B::FromInt(1), B::FromInt(100)));
-        const X q = B::Div(B::FromDouble(x), B::FromDouble(f));
-        const X n = B::RoundToInteger(q);
-        return B::ToDouble(B::Mul(n, B::FromDouble(f)));
-    }
+    static Variant Add(const Variant& a, const Variant& b) { return Apply(a, b, std::plus<>()); }
+    static Variant Sub(const Variant& a, const Variant& b) { return Apply(a, b, std::minus<>()); }
+    static Variant Mul(const Variant& a, const Variant& b) { return Apply(a, b, std::multiplies<>()); }
+    static Variant Div(const Variant& a, const Variant& b) { return Apply(a, b, std::divides<>()); }
 
 private:
-    static X Exact(const Variant& v)
+    // Calls f with the number that v holds, as a value of its kind's type.
+    template <class F>
+    static Variant Visit(const Variant& v, F f)
     {
-        if (v.IsInteger())
-            return B::FromInt(v.Integer());
-        if (v.IsDouble())
-            return B::FromDouble(v.Double());
-        return B::FromInt(v.Count());
+        switch (v.Kind()) {
+        case VariantKind::Integer: return f(v.Integer());
+        case VariantKind::Double: return f(Real<B>(v.Double()));
+        case VariantKind::Fixed4: return f(Fixed<B>::FromCount(v.Count()));
+        }
+        throw std::logic_error("unknown Variant kind");
     }
 
-    static std::int64_t CheckedCountSum(std::int64_t a, std::int64_t b)
+    template <class Op>
+    static Variant Apply(const Variant& a, const Variant& b, Op op)
     {
-        std::int64_t sum = 0;
-        if (__builtin_add_overflow(a, b, &sum))
-            throw InvalidFloatOperation();
-        return sum;
+        return Visit(a, [&](auto x) {
+            return Visit(b, [&](auto y) -> Variant {
+                // Two integers would combine by C++'s own rules; the estimate never does that.
+                constexpr bool twoIntegers = Integer<decltype(x)> && Integer<decltype(y)>;
+                if constexpr (!twoIntegers && std::is_invocable_v<Op, decltype(x), decltype(y)>)
+                    return ToVariant(op(x, y));
+                else
+                    throw std::logic_error("Variants of kinds that the estimate never combines");
+            });
+        });
     }
+
+    static Variant ToVariant(Real<B> d) { return Variant::FromDouble(d.Value()); }
+    static Variant ToVariant(Fixed<B> f) { return Variant::FromCount(f.Count()); }
 };
 
 } // namespace zorbex

@@ -1,10 +1,13 @@
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
+#include "estimator/arithmetic.h"
 #include "estimator/tests/backends.h"
 #include "estimator/variant.h"
 
@@ -159,7 +162,68 @@ TYPED_TEST(ArithmeticTest, KindsThatTheEstimateNeverCombinesAreRefused)
     EXPECT_THROW(M::Mul(Variant::FromCount(1), Variant::FromCount(1)), std::logic_error);
     EXPECT_THROW(M::Div(Variant::FromCount(1), Variant::FromCount(1)), std::logic_error);
     EXPECT_THROW(M::Add(Variant::FromInteger(1), Variant::FromInteger(1)), std::logic_error);
+    EXPECT_THROW(M::Sub(Variant::FromCount(1), Variant::FromDouble(1)), std::logic_error);
+    EXPECT_THROW(M::Div(Variant::FromInteger(1), Variant::FromCount(1)), std::logic_error);
 }
+
+// The same rules as types: each combination of kinds that the estimate uses
+// has the kind of its result, and every other one does not compile.
+template <class B>
+struct TypedKindRules {
+    using F = Fixed<B>;
+    using R = Real<B>;
+    using I = std::int32_t;
+
+    static_assert(requires(F f, R d, I i) {
+        { f + f } -> std::same_as<F>;
+        { f - f } -> std::same_as<F>;
+        { f + d } -> std::same_as<F>;
+        { f * i } -> std::same_as<F>;
+        { i * f } -> std::same_as<F>;
+        { f * d } -> std::same_as<F>;
+        { d * f } -> std::same_as<F>;
+        { f / i } -> std::same_as<F>;
+        { d * i } -> std::same_as<R>;
+        { d / i } -> std::same_as<R>;
+        { d / f } -> std::same_as<R>;
+    });
+
+    // Combinations the estimate never forms.
+    static_assert(!requires(F f) { f * f; });
+    static_assert(!requires(F f) { f / f; });
+    static_assert(!requires(F f, I i) { i / f; });
+    static_assert(!requires(F f, I i) { f + i; });
+    static_assert(!requires(F f, I i) { f - i; });
+    static_assert(!requires(F f, R d) { f - d; });
+    static_assert(!requires(F f, R d) { d - f; });
+    static_assert(!requires(F f, R d) { d + f; });
+    static_assert(!requires(F f, R d) { f / d; });
+    static_assert(!requires(R d) { d + d; });
+    static_assert(!requires(R d) { d - d; });
+    static_assert(!requires(R d) { d * d; });
+    static_assert(!requires(R d) { d / d; });
+    static_assert(!requires(R d, I i) { i * d; });
+    static_assert(!requires(R d, I i) { i / d; });
+
+    // Plain numbers pass for no kind: a double literal would otherwise be cut
+    // to an integer operand, and a 64-bit integer to 32 bits.
+    static_assert(!requires(F f) { f * 0.8; });
+    static_assert(!requires(F f, std::int64_t n) { f * n; });
+    static_assert(!requires(R d, std::int64_t n) { d / n; });
+    static_assert(!requires(F f) { f + Fixed4{1}; });
+    static_assert(!std::is_convertible_v<double, R>);
+    static_assert(!std::is_convertible_v<R, double>);
+    static_assert(!std::is_convertible_v<F, double>);
+};
+template struct TypedKindRules<SoftExtended>;
+#ifdef ZORBEX_HAVE_NATIVE_EXTENDED
+template struct TypedKindRules<NativeExtended>;
+
+// Values of two back-ends never meet in one operation.
+template <class N, class S>
+constexpr bool kBackendsMix = requires(Fixed<N> f, Real<S> d) { f * d; } || requires(Fixed<N> a, Fixed<S> b) { a + b; };
+static_assert(!kBackendsMix<NativeExtended, SoftExtended>);
+#endif
 
 TYPED_TEST(ArithmeticTest, RepeatingAnOperationGivesTheSameResult)
 {
