@@ -67,25 +67,31 @@ inline std::int64_t CheckedCountSum(std::int64_t a, std::int64_t b)
     return sum;
 }
 
-// AsFixed4Count: a double brought to whole ten-thousandths, ties to even.
+// A 64-significant-bit result stored as a Fixed4 (rounded to a whole count,
+// ties to even) or as a double.
 template <class B>
-std::int64_t AsFixed4Count(Real<B> d)
-{
-    return B::ToCount(B::Mul(B::FromDouble(d.Value()), B::FromInt(Fixed4::kScale)));
-}
+Fixed<B> StoreFixed(const typename B::Value& x) { return Fixed<B>::FromCount(B::ToCount(x)); }
 
 template <class B>
-Real<B> AsDouble(Fixed<B> f)
-{
-    return Real<B>(B::ToDouble(B::Div(B::FromInt(f.Count()), B::FromInt(Fixed4::kScale))));
-}
+Real<B> StoreReal(const typename B::Value& x) { return Real<B>(B::ToDouble(x)); }
+
+// An operand as it enters a 64-significant-bit step: exactly, a Fixed4 as its count.
+template <class B>
+typename B::Value Exact(Fixed<B> f) { return B::FromInt(f.Count()); }
+
+template <class B>
+typename B::Value Exact(Real<B> d) { return B::FromDouble(d.Value()); }
+
+// AsFixed4Count: a double brought to whole ten-thousandths, ties to even.
+template <class B>
+std::int64_t AsFixed4Count(Real<B> d) { return B::ToCount(B::Mul(Exact(d), B::FromInt(Fixed4::kScale))); }
+
+template <class B>
+Real<B> AsDouble(Fixed<B> f) { return StoreReal<B>(B::Div(Exact(f), B::FromInt(Fixed4::kScale))); }
 
 // Fixed4 + Fixed4 and Fixed4 - Fixed4: exact.
 template <class B>
-Fixed<B> operator+(Fixed<B> a, Fixed<B> b)
-{
-    return Fixed<B>::FromCount(CheckedCountSum(a.Count(), b.Count()));
-}
+Fixed<B> operator+(Fixed<B> a, Fixed<B> b) { return Fixed<B>::FromCount(CheckedCountSum(a.Count(), b.Count())); }
 
 template <class B>
 Fixed<B> operator-(Fixed<B> a, Fixed<B> b)
@@ -97,63 +103,36 @@ Fixed<B> operator-(Fixed<B> a, Fixed<B> b)
 
 // Fixed4 + double: the double is brought to whole ten-thousandths first.
 template <class B>
-Fixed<B> operator+(Fixed<B> a, Real<B> d)
-{
-    return Fixed<B>::FromCount(CheckedCountSum(a.Count(), AsFixed4Count(d)));
-}
+Fixed<B> operator+(Fixed<B> a, Real<B> d) { return Fixed<B>::FromCount(CheckedCountSum(a.Count(), AsFixed4Count(d))); }
 
 // Fixed4 x integer or double, either way round, and Fixed4 / integer: the
 // count times (or by) the other operand, rounded to a whole count.
 template <class B>
-Fixed<B> operator*(Fixed<B> a, Integer auto i)
-{
-    return Fixed<B>::FromCount(B::ToCount(B::Mul(B::FromInt(a.Count()), B::FromInt(i))));
-}
+Fixed<B> operator*(Fixed<B> a, Integer auto i) { return StoreFixed<B>(B::Mul(Exact(a), B::FromInt(i))); }
 
 template <class B>
-Fixed<B> operator*(Integer auto i, Fixed<B> a)
-{
-    return a * i;
-}
+Fixed<B> operator*(Fixed<B> a, Real<B> d) { return StoreFixed<B>(B::Mul(Exact(a), Exact(d))); }
 
 template <class B>
-Fixed<B> operator*(Fixed<B> a, Real<B> d)
-{
-    return Fixed<B>::FromCount(B::ToCount(B::Mul(B::FromInt(a.Count()), B::FromDouble(d.Value()))));
-}
+Fixed<B> operator*(Integer auto i, Fixed<B> a) { return a * i; }
 
 template <class B>
-Fixed<B> operator*(Real<B> d, Fixed<B> a)
-{
-    return a * d;
-}
+Fixed<B> operator*(Real<B> d, Fixed<B> a) { return a * d; }
 
 template <class B>
-Fixed<B> operator/(Fixed<B> a, Integer auto i)
-{
-    return Fixed<B>::FromCount(B::ToCount(B::Div(B::FromInt(a.Count()), B::FromInt(i))));
-}
+Fixed<B> operator/(Fixed<B> a, Integer auto i) { return StoreFixed<B>(B::Div(Exact(a), B::FromInt(i))); }
 
 // double x integer and double / integer: stored as a double.
 template <class B>
-Real<B> operator*(Real<B> d, Integer auto i)
-{
-    return Real<B>(B::ToDouble(B::Mul(B::FromDouble(d.Value()), B::FromInt(i))));
-}
+Real<B> operator*(Real<B> d, Integer auto i) { return StoreReal<B>(B::Mul(Exact(d), B::FromInt(i))); }
 
 template <class B>
-Real<B> operator/(Real<B> d, Integer auto i)
-{
-    return Real<B>(B::ToDouble(B::Div(B::FromDouble(d.Value()), B::FromInt(i))));
-}
+Real<B> operator/(Real<B> d, Integer auto i) { return StoreReal<B>(B::Div(Exact(d), B::FromInt(i))); }
 
 // double / Fixed4: the dividend is brought to whole ten-thousandths, then
 // count is divided by count.
 template <class B>
-Real<B> operator/(Real<B> d, Fixed<B> f)
-{
-    return Real<B>(B::ToDouble(B::Div(B::FromInt(AsFixed4Count(d)), B::FromInt(f.Count()))));
-}
+Real<B> operator/(Real<B> d, Fixed<B> f) { return StoreReal<B>(B::Div(B::FromInt(AsFixed4Count(d)), Exact(f))); }
 
 // RoundToHundredths: the quotient by the double nearest to 0.01 keeps 64
 // significant bits, so a value within half a unit of its last bit of a
@@ -162,9 +141,9 @@ template <class B>
 Real<B> RoundToHundredths(Real<B> x)
 {
     const double f = Real<B>::Quotient(1, 100).Value();
-    const auto q = B::Div(B::FromDouble(x.Value()), B::FromDouble(f));
-    const auto n = B::RoundToInteger(q);
-    return Real<B>(B::ToDouble(B::Mul(n, B::FromDouble(f))));
+    const typename B::Value q = B::Div(Exact(x), B::FromDouble(f));
+    const typename B::Value n = B::RoundToInteger(q);
+    return StoreReal<B>(B::Mul(n, B::FromDouble(f)));
 }
 
 } // namespace zorbex
