@@ -6,18 +6,19 @@
 #include <vector>
 
 #include "estimator/display.h"
+#include "estimator/initial_texts.h"
 #include "estimator/request.h"
 
 namespace zorbex {
 
 // The texts of the six input fields, exactly as the window holds them.
 struct FieldTexts {
-    std::string maxBitRate = "3400"; // E1
-    std::string audioBitRate = "224"; // ComB1
-    std::string minutes = "180"; // E4
-    std::string seconds = "00"; // E5
-    std::string clipLines = "0"; // E6
-    std::string errorPercent = "100"; // E9
+    std::string maxBitRate = initial_texts::kMaxBitRate; // E1
+    std::string audioBitRate = initial_texts::kAudioBitRate; // ComB1
+    std::string minutes = initial_texts::kMinutes; // E4
+    std::string seconds = initial_texts::kSeconds; // E5
+    std::string clipLines = initial_texts::kClipLines; // E6
+    std::string errorPercent = initial_texts::kErrorPercent; // E9
 };
 
 // The text of one input control.

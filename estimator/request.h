@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "estimator/initial_texts.h"
+
 namespace zorbex {
 
 enum class EncodingMode { ModeCQ, ModeCBR };
@@ -24,7 +26,7 @@ struct EstimateRequest {
     std::int32_t seconds = 0;
     std::int32_t clipLines = 0;
     std::int32_t errorPercent = 100;
-    std::string maxBitRateText = "3400";
+    std::string maxBitRateText = initial_texts::kMaxBitRate;
     FrameRate frameRate = FrameRate::Fps29_97;
     EncodingMode mode = EncodingMode::ModeCQ;
     FrameSize frameSize = FrameSize::Size352x480;

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "estimator/initial_texts.h"
+
 namespace zorbex {
 
 enum class ControlKind {
@@ -54,16 +56,16 @@ inline constexpr std::array kControls{
     ControlSpec{.name = "L4", .container = "P1", .rect = {170, 135, 74, 12}, .text = "Audio-BitRate"},
     ControlSpec{.name = "L5", .container = "P1", .rect = {170, 158, 76, 12}, .text = "Time(MMM:SS)"},
     ControlSpec{.name = "E1", .kind = K::Field, .container = "P1", .rect = {248, 54, 44, 20}, .tabOrder = 4,
-                .typedLimit = 4, .text = "3400", .hint = "固定品質CQで指定する最高ビットレートです。"},
+                .typedLimit = 4, .text = initial_texts::kMaxBitRate, .hint = "固定品質CQで指定する最高ビットレートです。"},
     ControlSpec{.name = "E3", .kind = K::ReadOnlyField, .container = "P1", .rect = {248, 100, 35, 20}, .tabOrder = 6,
                 .typedLimit = 3, .text = "100", .hint = "ファイルサイズに影響するので １００ に固定します。",
                 .color = InitialColor::Gray},
     ControlSpec{.name = "E4", .kind = K::Field, .container = "P1", .rect = {248, 150, 35, 20}, .tabOrder = 9,
-                .typedLimit = 3, .text = "180", .hint = "作成時間の分表示(３桁)を入力します。"},
+                .typedLimit = 3, .text = initial_texts::kMinutes, .hint = "作成時間の分表示(３桁)を入力します。"},
     ControlSpec{.name = "E5", .kind = K::Field, .container = "P1", .rect = {284, 150, 26, 20}, .tabOrder = 10,
-                .typedLimit = 2, .text = "00", .hint = "作成時間の秒部分を入力します。"},
+                .typedLimit = 2, .text = initial_texts::kSeconds, .hint = "作成時間の秒部分を入力します。"},
     ControlSpec{.name = "ComB1", .kind = K::AudioList, .container = "P1", .rect = {248, 123, 62, 24}, .tabOrder = 8,
-                .typedLimit = 4, .text = "224", .hint = "オーディオビットレートを指定します。"},
+                .typedLimit = 4, .text = initial_texts::kAudioBitRate, .hint = "オーディオビットレートを指定します。"},
     ControlSpec{.name = "E2", .kind = K::ReadOnlyField, .container = "P1", .rect = {248, 77, 44, 20}, .tabOrder = 5,
                 .typedLimit = 4, .text = "2800",
                 .hint = "ＤＶＤ規格上の理想は\"２０００\"でバディングのチェック\"ＯＮ\"！", .color = InitialColor::Gray},
@@ -78,7 +80,7 @@ inline constexpr std::array kControls{
     // The status bar follows the panel in the window's own list but never takes the focus.
     ControlSpec{.name = "SB1", .kind = K::StatusBar, .container = {}, .rect = {0, 205, 330, 19}, .tabOrder = 1},
     ControlSpec{.name = "E6", .kind = K::Field, .container = "P1", .rect = {248, 173, 35, 20}, .tabOrder = 11,
-                .typedLimit = 3, .text = "0", .hint = "黒縁設定部分の上下ライン加算値を入力します。"},
+                .typedLimit = 3, .text = initial_texts::kClipLines, .hint = "黒縁設定部分の上下ライン加算値を入力します。"},
     ControlSpec{.name = "L6", .container = "P1", .rect = {170, 182, 74, 12}, .text = "Clip / an error"},
     ControlSpec{.name = "GB1", .kind = K::GroupBox, .container = "P1", .rect = {8, 48, 153, 36}, .tabOrder = 1,
                 .text = " FrameRate Setting ", .hint = "フレームレートを選択します。"},
@@ -89,7 +91,7 @@ inline constexpr std::array kControls{
     ControlSpec{.name = "L9", .container = "GB2", .rect = {12, 26, 24, 12}, .text = "MPG"},
     ControlSpec{.name = "L10", .container = "GB2", .rect = {12, 48, 24, 12}, .text = "VOB"},
     ControlSpec{.name = "E9", .kind = K::Field, .container = "P1", .rect = {284, 173, 35, 20}, .tabOrder = 12,
-                .typedLimit = 3, .text = "100", .hint = "誤差率(予想ファイルサイズ\"％\")を入力します。"},
+                .typedLimit = 3, .text = initial_texts::kErrorPercent, .hint = "誤差率(予想ファイルサイズ\"％\")を入力します。"},
     ControlSpec{.name = "GB3", .kind = K::GroupBox, .container = "P1", .rect = {8, 88, 153, 36}, .tabOrder = 2,
                 .text = " Encoding Mode ", .hint = "エンコードモードを選択します。"},
     ControlSpec{.name = "RB3", .kind = K::RadioButton, .container = "GB3", .rect = {8, 16, 65, 17}, .tabOrder = 0,
