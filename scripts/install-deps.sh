@@ -1,17 +1,50 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building, running, testing and packaging
+# need, on a Debian 12 system that may have nothing beyond its base packages.
+# Recommends are never installed, so every package that a step uses is named
+# here itself, even when another package would usually bring it along.
 # Does nothing when they are all present already.
 set -euo pipefail
 
-packages=(
+# Compiling and linking; clang with its runtime for the fuzz targets.
+build_tools=(
     g++ cmake ninja-build pkg-config
     clang libclang-rt-dev
+)
+# Libraries the code and its tests build against.
+libraries=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libboost-dev nlohmann-json3-dev libcli11-dev
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libxcb1-dev libxcb-icccm4-dev libxcb-ewmh-dev
-    xvfb xauth openbox x11-utils xdotool wmctrl imagemagick
-    fonts-ipafont-gothic python3-fonttools locales dpkg-dev file desktop-file-utils
+)
+# The window's face, cut at build time from IPAPGothic with fontTools; the
+# same font draws what the face lacks.
+window_face=(
+    python3-fonttools fonts-ipafont-gothic
+)
+# The window on a virtual display: the X server with its keyboard data (a
+# Recommends of the server only), window managers to hand over under, and
+# the tools that look at windows and pixels.
+display_tests=(
+    xvfb xauth xkb-data x11-xkb-utils x11-utils
+    openbox xfwm4
+    xdotool wmctrl imagemagick
+)
+# The desktop entry, the icon, the man pages and the Debian packages.
+packaging=(
+    desktop-file-utils librsvg2-bin
+    help2man gzip
+    dpkg-dev file lintian
+)
+# A locale with a decimal comma for the size texts.
+system=(
+    locales
+)
+
+packages=(
+    "${build_tools[@]}" "${libraries[@]}" "${window_face[@]}" "${display_tests[@]}" "${packaging[@]}"
+    "${system[@]}"
 )
 
 missing=()

@@ -24,5 +24,10 @@ command=$(value_of Exec)
 [[ -x $prefix/bin/${command%% *} ]] || fail "the desktop entry starts '$command', which is not installed"
 icon=$prefix/share/icons/hicolor/scalable/apps/$(value_of Icon).svg
 [[ -f $icon ]] || fail "the desktop entry's icon $(value_of Icon) is not installed"
-identify "$icon" >/dev/null || fail "the icon does not render"
+# Rendered by librsvg, as desktops draw their SVG icons, at a menu's size;
+# the picture must have opaque pixels, not only be readable.
+rendered=$prefix/icon.png
+rsvg-convert --width 48 --height 48 "$icon" -o "$rendered" 2>/dev/null || fail "the icon does not render"
+opaque=$(convert "$rendered" -alpha extract -threshold 50% -format '%[fx:mean]' info:)
+awk -v o="$opaque" 'BEGIN { exit !(o > 0.1) }' || fail "the icon renders almost empty (opaque share $opaque)"
 echo "PASS"
