@@ -28,7 +28,7 @@ window_face=(
 # the tools that look at windows and pixels.
 display_tests=(
     xvfb xauth xkb-data x11-xkb-utils x11-utils
-    openbox xfwm4
+    openbox xfwm4 dbus-daemon
     xdotool wmctrl imagemagick
 )
 # The desktop entry, the icon, the man pages and the Debian packages.

@@ -63,6 +63,11 @@ is_topmost() {
 is_minimised() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
 is_normal() { xprop -id "$1" WM_STATE | grep -q 'window state: Normal'; }
 is_running() { kill -0 "$1" 2>/dev/null; }
+is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+current_desktop() { xprop -root _NET_CURRENT_DESKTOP | sed -n 's/.* = //p'; }
+desktop_of() { xprop -id "$1" _NET_WM_DESKTOP | sed -n 's/.* = //p'; }
+is_current_desktop() { [[ $(current_desktop) == "$1" ]]; }
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 # Starts the program in the background; its pid is in $last_pid.
 start_program() {
@@ -126,11 +131,20 @@ expect_single_copy() {
     is_running "$first_pid" || fail "the first copy ended"
 }
 
+# Prints how long it took from the second start to the first copy being
+# active: the hand-over as the user waits for it.
+report_hand_over_time() {
+    echo "hand-over time ($case_name, ${ZORBEX_TEST_WINDOW_MANAGER:-no window manager}): $(( $(now_ms) - $1 )) ms"
+}
+
 second_start_raises_the_first() {
     start_first_copy
     show_other_window "Another program"
+    local started_at
+    started_at=$(now_ms)
     expect_hand_over
     poll "$settle" is_active "$main_window" || fail "the first copy was not activated (active: $(active_window))"
+    report_hand_over_time "$started_at"
     is_topmost "$main_window" || fail "the first copy is not on top"
     expect_single_copy
 }
@@ -139,10 +153,39 @@ second_start_restores_the_minimised_first() {
     start_first_copy
     xdotool windowminimize "$main_window"
     poll "$settle" is_minimised "$main_window" || fail "the window manager did not minimise the window"
+    local started_at
+    started_at=$(now_ms)
     expect_hand_over
     poll "$settle" is_normal "$main_window" || fail "the first copy was not restored"
     poll "$settle" is_active "$main_window" || fail "the restored copy was not activated (active: $(active_window))"
+    report_hand_over_time "$started_at"
     (( $(count_of visible_windows_titled "$main_caption") == 1 )) || fail "the restored window is not visible"
+    expect_single_copy
+}
+
+# The user has gone to another virtual desktop: the window manager hides the
+# first copy's window there, and the second start must bring it to the desktop
+# in view, not leave it out of sight or switch the user away.
+second_start_on_another_desktop_brings_the_first_here() {
+    start_first_copy
+    local desktops
+    desktops=$(xprop -root _NET_NUMBER_OF_DESKTOPS | sed -n 's/.* = //p')
+    ((desktops >= 2)) || wmctrl -n 2
+    local home
+    home=$(desktop_of "$main_window")
+    local elsewhere=$(( home == 0 ? 1 : 0 ))
+    wmctrl -s "$elsewhere"
+    poll "$settle" is_current_desktop "$elsewhere" || fail "the window manager did not switch desktops"
+    poll "$settle" eval '! is_viewable '"$main_window" || fail "the window stayed in view on the other desktop"
+    local started_at
+    started_at=$(now_ms)
+    expect_hand_over
+    poll "$settle" is_active "$main_window" || fail "the first copy was not activated (active: $(active_window))"
+    report_hand_over_time "$started_at"
+    is_viewable "$main_window" || fail "the first copy is active but not in view"
+    is_current_desktop "$elsewhere" || fail "the user was moved to desktop $(current_desktop)"
+    [[ $(desktop_of "$main_window") == "$elsewhere" ]] ||
+        fail "the first copy is on desktop $(desktop_of "$main_window"), not on the one in view ($elsewhere)"
     expect_single_copy
 }
 
@@ -190,6 +233,7 @@ new_start_after_close_runs_normally() {
 
 case $case_name in
     second_start_raises_the_first | second_start_restores_the_minimised_first | \
+    second_start_on_another_desktop_brings_the_first_here | \
     foreign_window_with_the_title_ends_every_start | window_with_the_main_caption_does_not_count | \
     arguments_are_ignored | new_start_after_close_runs_normally)
         "$case_name" ;;

@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display of its own, started here and stopped
-# afterwards, optionally with the openbox window manager on it:
-#   with_xvfb.sh [--window-manager] -- COMMAND [ARGS...]
+# afterwards, optionally with a window manager on it (openbox unless named;
+# xfwm4 is the other one the tests use):
+#   with_xvfb.sh [--window-manager[=openbox|xfwm4]] -- COMMAND [ARGS...]
 # The command's exit status is this script's.
 set -euo pipefail
 
-window_manager=false
+window_manager=
 while (($#)); do
     case $1 in
-        --window-manager) window_manager=true; shift ;;
+        --window-manager) window_manager=openbox; shift ;;
+        --window-manager=*) window_manager=${1#*=}; shift ;;
         --) shift; break ;;
         *) break ;;
     esac
 done
 if (($# == 0)); then
-    echo "usage: $0 [--window-manager] -- COMMAND [ARGS...]" >&2
+    echo "usage: $0 [--window-manager[=openbox|xfwm4]] -- COMMAND [ARGS...]" >&2
     exit 2
 fi
 
 work=$(mktemp -d)
 xvfb_pid=
 wm_pid=
+bus_pid=
 
 stop_process() {
     local pid=$1
@@ -31,6 +34,7 @@ stop_process() {
 
 stop_all() {
     stop_process "$wm_pid"
+    stop_process "$bus_pid"
     stop_process "$xvfb_pid"
     rm -rf "$work"
 }
@@ -63,17 +67,38 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-if $window_manager; then
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+if [[ -n $window_manager ]]; then
+    case $window_manager in
+        openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
+        xfwm4)
+            # xfwm4 reads its settings from xfconfd, reached over a session bus.
+            dbus-daemon --session --nofork --print-address=4 4>"$work/bus" 2>"$work/bus.log" &
+            bus_pid=$!
+            bus_ready() { read -r DBUS_SESSION_BUS_ADDRESS 2>/dev/null <"$work/bus"; }
+            poll 10 bus_ready || { echo "no session bus:" >&2; cat "$work/bus.log" >&2; exit 1; }
+            # Nor the accessibility bus that its toolkit would start on it.
+            export DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1
+            # No compositor: Xvfb has no GL, and the tests look at plain windows.
+            xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 &
+            ;;
+        *) echo "unknown window manager: $window_manager" >&2; exit 2 ;;
+    esac
     wm_pid=$!
     # openbox announces itself early and lists clients (an empty list at
-    # first) only once it has taken over the screen and manages windows.
-    wm_ready() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id'; }
+    # first) only once it has taken over the screen and manages windows;
+    # xfwm4 announces itself once it manages them, and lists no empty list.
+    wm_ready() {
+        case $window_manager in
+            openbox) xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' ;;
+            *) xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ;;
+        esac
+    }
     if ! poll 10 wm_ready; then
-        echo "openbox did not start:" >&2
-        cat "$work/openbox.log" >&2
+        echo "$window_manager did not start:" >&2
+        cat "$work/wm.log" >&2
         exit 1
     fi
+    export ZORBEX_TEST_WINDOW_MANAGER=$window_manager
 fi
 
 status=0

@@ -1,0 +1,110 @@
+#include "app/x11/ewmh_activation.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "app/x11/atoms.h"
+#include "app/x11/server_time.h"
+#include "app/x11/xcb_reply.h"
+
+namespace zorbex::x11 {
+namespace {
+
+// Requests that say they come from a pager are obeyed without the window
+// manager's focus-stealing rules: starting the program again is the user's
+// explicit wish to see it, like a click on its task-bar entry.
+constexpr uint32_t kSourcePager = 2;
+// _NET_WM_DESKTOP of a window shown on every desktop.
+constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+
+std::vector<uint32_t> Cardinals(xcb_connection_t* connection, xcb_window_t window,
+                                xcb_atom_t property, xcb_atom_t type)
+{
+    const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, 1024);
+    const auto reply = TakeReply<xcb_get_property_reply_t>(connection, xcb_get_property_reply, cookie);
+    if (!reply || reply->type != type || reply->format != 32)
+        return {};
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+    return {values, values + count};
+}
+
+std::optional<uint32_t> Cardinal(xcb_connection_t* connection, xcb_window_t window,
+                                 xcb_atom_t property, xcb_atom_t type = XCB_ATOM_CARDINAL)
+{
+    const auto values = Cardinals(connection, window, property, type);
+    if (values.empty())
+        return std::nullopt;
+    return values.front();
+}
+
+std::optional<xcb_window_t> RootOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    const auto reply = TakeReply<xcb_get_geometry_reply_t>(
+        connection, xcb_get_geometry_reply, xcb_get_geometry(connection, window));
+    if (!reply)
+        return std::nullopt;
+    return reply->root;
+}
+
+// An EWMH window manager is running: the root names a check window that names
+// itself (a stale name left by a window manager that has ended does not).
+bool EwmhWindowManagerRuns(xcb_connection_t* connection, xcb_window_t root)
+{
+    const xcb_atom_t check = InternAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const auto checkWindow = Cardinal(connection, root, check, XCB_ATOM_WINDOW);
+    return checkWindow && Cardinal(connection, *checkWindow, check, XCB_ATOM_WINDOW) == checkWindow;
+}
+
+bool Supports(std::span<const uint32_t> supported, xcb_atom_t atom)
+{
+    return std::find(supported.begin(), supported.end(), atom) != supported.end();
+}
+
+void SendToRoot(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
+                xcb_atom_t type, std::array<uint32_t, 3> data)
+{
+    // xcb_send_event copies exactly 32 bytes from the pointer it is given.
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+}
+
+} // namespace
+
+bool ActivateOnCurrentDesktop(xcb_connection_t* connection, xcb_window_t window)
+{
+    const auto root = RootOf(connection, window);
+    if (!root || !EwmhWindowManagerRuns(connection, *root))
+        return false;
+    const auto supported = Cardinals(connection, *root, InternAtom(connection, "_NET_SUPPORTED"),
+                                     XCB_ATOM_ATOM);
+    const xcb_atom_t activeWindow = InternAtom(connection, "_NET_ACTIVE_WINDOW");
+    if (!Supports(supported, activeWindow))
+        return false;
+
+    const xcb_atom_t wmDesktop = InternAtom(connection, "_NET_WM_DESKTOP");
+    const auto shown = Cardinal(connection, *root, InternAtom(connection, "_NET_CURRENT_DESKTOP"));
+    const auto ownDesktop = Cardinal(connection, window, wmDesktop);
+    if (Supports(supported, wmDesktop) && shown && ownDesktop && *ownDesktop != kAllDesktops
+        && *ownDesktop != *shown)
+        SendToRoot(connection, *root, window, wmDesktop, {*shown, kSourcePager, 0});
+
+    SendToRoot(connection, *root, window, activeWindow,
+               {kSourcePager, CurrentServerTime(), XCB_WINDOW_NONE});
+    xcb_flush(connection);
+    return true;
+}
+
+} // namespace zorbex::x11
