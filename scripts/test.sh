@@ -17,3 +17,7 @@ cmake --build --preset sanitize
 ctest --preset sanitize
 
 bash scripts/fuzz.sh 20
+
+# The Debian packages, from a release build with Debian's hardening flags:
+# their contents, dependencies and lintian.
+bash packaging/check-packages.sh

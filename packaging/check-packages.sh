@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Makes the Debian packages from a release build and checks them: the two
+# packages and their dependencies, the files each one holds, and Debian's own
+# checker, lintian, with every check on (pedantic ones too). A tag that is
+# justified is overridden inside the package, with the reason beside it.
+#   packaging/check-packages.sh [BUILD_DIR]
+# Without BUILD_DIR it configures and builds the release preset first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if (($#)); then
+    build=$1
+else
+    build=build/release
+    cmake --preset release >/dev/null
+    cmake --build --preset release
+fi
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" || { cat "$out/cpack.log" >&2; exit 1; }
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+window=$out/zorbex_${version}_amd64.deb
+command=$out/zorbex-estimate_${version}_amd64.deb
+for deb in "$window" "$command"; do
+    [[ -f $deb ]] || { echo "FAIL: cpack made no $(basename "$deb"); it made: $(ls "$out")" >&2; exit 1; }
+done
+(( $(find "$out" -maxdepth 1 -name '*.deb' | wc -l) == 2 )) || fail "cpack made other packages: $(ls "$out"/*.deb)"
+
+field() { dpkg-deb -f "$1" "$2"; }
+files_of() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort; }
+
+# The command needs no desktop: nothing of Qt, X11 or fonts.
+depends=$(field "$command" Depends)
+if grep -qiE 'qt|libx|xcb|font' <<<"$depends"; then fail "zorbex-estimate depends on a desktop: $depends"; fi
+# The window uses the command of its own version and needs a Japanese font.
+depends=$(field "$window" Depends)
+grep -qF "zorbex-estimate (= $version)" <<<"$depends" || fail "zorbex does not depend on zorbex-estimate (= $version): $depends"
+grep -qF 'fonts-ipafont-gothic | fonts-japanese-gothic' <<<"$depends" || fail "zorbex does not depend on a Japanese gothic font: $depends"
+grep -qF 'qt6-qpa-plugins' <<<"$depends" || fail "zorbex does not depend on the X11 platform plugin: $depends"
+
+expect_files() {
+    local deb=$1; shift
+    local expected actual
+    expected=$(printf '%s\n' "$@" | sort)
+    actual=$(files_of "$deb")
+    if [[ $actual != "$expected" ]]; then
+        fail "$(basename "$deb") holds other files than expected:"
+        diff <(echo "$expected") <(echo "$actual") >&2 || true
+    fi
+}
+expect_files "$command" \
+    /usr/bin/zorbex-estimate \
+    /usr/share/man/man1/zorbex-estimate.1.gz \
+    /usr/share/doc/zorbex-estimate/copyright \
+    /usr/share/doc/zorbex-estimate/changelog.gz
+expect_files "$window" \
+    /usr/bin/zorbex \
+    /usr/share/man/man1/zorbex.1.gz \
+    /usr/share/applications/zorbex.desktop \
+    /usr/share/icons/hicolor/scalable/apps/zorbex.svg \
+    /usr/share/doc/zorbex/README.md.gz \
+    /usr/share/doc/zorbex/copyright \
+    /usr/share/doc/zorbex/changelog.gz
+
+# The manual page of the command lists every option its --help lists.
+dpkg-deb -x "$command" "$out/root"
+help_options=$("$out/root/usr/bin/zorbex-estimate" --help | grep -oE '^ +(-[a-z],)?--[a-z]+' | grep -oE -- '--[a-z]+' | sort -u)
+page=$(zcat "$out/root/usr/share/man/man1/zorbex-estimate.1.gz" | sed 's/\\-/-/g')
+for option in $help_options; do
+    grep -qF -- "$option" <<<"$page" || fail "the manual page of zorbex-estimate lacks $option"
+done
+
+echo "lintian -EvIL +pedantic:"
+lintian_status=0
+lintian --fail-on error,warning,info,pedantic -EvIL +pedantic "$command" "$window" || lintian_status=$?
+((lintian_status == 0)) || fail "lintian reports tags that are not justified (status $lintian_status)"
+
+ls -l "$out"/*.deb | awk '{ print $5, $9 }' | sed "s|$out/||"
+if ((failures)); then
+    echo "$failures package check(s) failed" >&2
+    exit 1
+fi
+echo "PASS: the Debian packages"
