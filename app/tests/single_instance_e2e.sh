@@ -165,9 +165,14 @@ second_start_restores_the_minimised_first() {
 
 # The user has gone to another virtual desktop: the window manager hides the
 # first copy's window there, and the second start must bring it to the desktop
-# in view, not leave it out of sight or switch the user away.
-second_start_on_another_desktop_brings_the_first_here() {
+# in view, not leave it out of sight or switch the user away. With "minimised",
+# the window was also minimised before the user left its desktop.
+bring_here_from_another_desktop() {
     start_first_copy
+    if [[ ${1-} == minimised ]]; then
+        xdotool windowminimize "$main_window"
+        poll "$settle" is_minimised "$main_window" || fail "the window manager did not minimise the window"
+    fi
     local desktops
     desktops=$(xprop -root _NET_NUMBER_OF_DESKTOPS | sed -n 's/.* = //p')
     ((desktops >= 2)) || wmctrl -n 2
@@ -183,11 +188,15 @@ second_start_on_another_desktop_brings_the_first_here() {
     poll "$settle" is_active "$main_window" || fail "the first copy was not activated (active: $(active_window))"
     report_hand_over_time "$started_at"
     is_viewable "$main_window" || fail "the first copy is active but not in view"
+    is_normal "$main_window" || fail "the first copy is active but not restored"
     is_current_desktop "$elsewhere" || fail "the user was moved to desktop $(current_desktop)"
     [[ $(desktop_of "$main_window") == "$elsewhere" ]] ||
         fail "the first copy is on desktop $(desktop_of "$main_window"), not on the one in view ($elsewhere)"
     expect_single_copy
 }
+
+second_start_on_another_desktop_brings_the_first_here() { bring_here_from_another_desktop; }
+second_start_on_another_desktop_restores_the_minimised_first_here() { bring_here_from_another_desktop minimised; }
 
 foreign_window_with_the_title_ends_every_start() {
     # Mapped, so that the window manager frames it and lists it as a client.
@@ -234,6 +243,7 @@ new_start_after_close_runs_normally() {
 case $case_name in
     second_start_raises_the_first | second_start_restores_the_minimised_first | \
     second_start_on_another_desktop_brings_the_first_here | \
+    second_start_on_another_desktop_restores_the_minimised_first_here | \
     foreign_window_with_the_title_ends_every_start | window_with_the_main_caption_does_not_count | \
     arguments_are_ignored | new_start_after_close_runs_normally)
         "$case_name" ;;
