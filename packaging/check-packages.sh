@@ -67,6 +67,12 @@ expect_files "$window" \
     /usr/share/doc/zorbex/copyright \
     /usr/share/doc/zorbex/changelog.gz
 
+# A window with the IPA font's subset built in carries the font's licence.
+if grep -q '^ZORBEX_EMBED_WINDOW_FONT:BOOL=ON' "$build/CMakeCache.txt"; then
+    dpkg-deb --fsys-tarfile "$window" | tar -xOf - ./usr/share/doc/zorbex/copyright | grep -q '^License: IPA$' ||
+        fail "zorbex has the IPA font built in but its copyright file lacks the IPA licence"
+fi
+
 # The manual page of the command lists every option its --help lists.
 dpkg-deb -x "$command" "$out/root"
 help_options=$("$out/root/usr/bin/zorbex-estimate" --help | grep -oE '^ +(-[a-z],)?--[a-z]+' | grep -oE -- '--[a-z]+' | sort -u)
