@@ -109,24 +109,46 @@ photograph_status_bar() {
     wait "$pid" 2>/dev/null || true
 }
 
+# How varied the drawn columns of the status bar are: the share of its inked
+# pixel columns unlike every other. The boxes of a missing font repeat the same
+# few columns (two sides, top and bottom) all along the line: about 0.17 here,
+# against about 0.55 for the Japanese text.
+column_variety() {
+    convert "$1" -colorspace Gray -threshold 60% -negate -compress none pgm:- | awk '
+        NR == 1 { next }
+        !w { w = $1; h = $2; next }
+        !max { max = $1; next }
+        { for (i = 1; i <= NF; i++) { px[int(n / w), n % w] = ($i > 0); n++ } }
+        END {
+            for (x = 0; x < w; x++) {
+                ink = 0; sig = ""
+                for (y = 0; y < h; y++) { ink += px[y, x]; sig = sig px[y, x] }
+                if (ink > 0) { inked++; if (!(sig in seen)) { seen[sig] = 1; distinct++ } }
+            }
+            printf "%d %.2f\n", inked, inked ? distinct / inked : 0
+        }'
+}
+
 echo "-- the window with the installed fonts"
 photograph_status_bar installed
-# The same window with every font but DejaVu hidden: this is what boxes look
-# like on this system, for comparison.
+read -r inked variety < <(column_variety /tmp/pictures/status-installed.png)
+echo "status bar: $inked inked columns, $variety of them unlike every other"
+((inked > 100)) || fail "the status bar is (almost) empty"
+awk -v v="$variety" 'BEGIN { exit !(v >= 0.4) }' || fail "the status bar repeats the columns of boxes: a font is missing"
+
+# For comparison: the same window with every font but DejaVu hidden.
 dejavu=$(fc-list : file | grep -i dejavu | head -n 1 | cut -d: -f1)
-[[ -n $dejavu ]] || fail "no DejaVu font to draw the boxes with"
-cat >/tmp/latin-only.conf <<CONF
+if [[ -n $dejavu ]]; then
+    cat >/tmp/latin-only.conf <<CONF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig><dir>$(dirname "$dejavu")</dir><cachedir>/tmp/latin-only-cache</cachedir></fontconfig>
 CONF
-echo "-- the window with Latin fonts only"
-FONTCONFIG_FILE=/tmp/latin-only.conf photograph_status_bar boxes
-
-ink() { convert "$1" -colorspace Gray -threshold 50% -negate -format '%[fx:mean*w*h]' info:; }
-difference=$(compare -metric AE "/tmp/pictures/status-installed.png" "/tmp/pictures/status-boxes.png" null: 2>&1 || true)
-echo "status bar: $(ink /tmp/pictures/status-installed.png) dark pixels drawn, $difference pixels differ from the boxes"
-awk -v d="$difference" 'BEGIN { exit !(d > 200) }' || fail "the status bar looks like the boxes of a missing font"
+    echo "-- the window with Latin system fonts only"
+    FONTCONFIG_FILE=/tmp/latin-only.conf photograph_status_bar latin-only
+    read -r inked variety < <(column_variety /tmp/pictures/status-latin-only.png)
+    echo "status bar: $inked inked columns, $variety of them unlike every other"
+fi
 LOOK
 echo "== looking at the programs"
 in_root 'bash /tmp/look.sh'
