@@ -69,7 +69,8 @@ expect_files "$window" \
 
 # A window with the IPA font's subset built in carries the font's licence.
 if grep -q '^ZORBEX_EMBED_WINDOW_FONT:BOOL=ON' "$build/CMakeCache.txt"; then
-    dpkg-deb --fsys-tarfile "$window" | tar -xOf - ./usr/share/doc/zorbex/copyright | grep -q '^License: IPA$' ||
+    dpkg-deb -x "$window" "$out/window"
+    grep -q '^License: IPA$' "$out/window/usr/share/doc/zorbex/copyright" ||
         fail "zorbex has the IPA font built in but its copyright file lacks the IPA licence"
 fi
 
