@@ -9,6 +9,8 @@
 #include "cli/fd_streams.h"
 #include "cli/json_text.h"
 #include "cli/visible_text.h"
+#include "cli/video_titles.h"
+#include "media/media_module.h"
 
 namespace zorbex::cli {
 
@@ -29,10 +31,20 @@ int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream
     const CommandLineParse parse = ParseCommandLine(argc, argv, out, err);
     if (!parse.commandLine)
         return parse.exitStatus;
-    const CommandLine& commandLine = *parse.commandLine;
+    CommandLine commandLine = *parse.commandLine;
+    if (commandLine.inputPath) {
+        try {
+            commandLine.input = media::ProbeMediaThroughModule(*commandLine.inputPath);
+        } catch (const media::MediaError& error) {
+            return ReportFailure(commandLine.json, error.what(), out, err);
+        }
+        const RunningTimeFields time = RunningTimeFieldsOf(*commandLine.input);
+        commandLine.inputs.texts.minutes = time.minutes;
+        commandLine.inputs.texts.seconds = time.seconds;
+    }
     if (commandLine.jsonl)
         return RunBatch(in, out);
-    if (commandLine.planPath)
+    if (!commandLine.planPaths.empty())
         return RunPlan(commandLine, in, out, err);
     if (commandLine.fit)
         return RunFit(commandLine, out, err);

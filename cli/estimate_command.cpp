@@ -3,7 +3,9 @@
 #include "cli/decimal_separator.h"
 #include "cli/exit_status.h"
 #include "cli/option_errors.h"
+#include "cli/json_text.h"
 #include "cli/readable_report.h"
+#include "cli/video_titles.h"
 #include "estimator/errors.h"
 
 namespace zorbex::cli {
@@ -14,13 +16,22 @@ int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream&
     const Recalculation recalculation = Recalculate(inputs.texts, inputs.selections, UserDecimalSeparator());
     if (commandLine.json) {
         std::string line;
-        AppendRecalculationLine(line, recalculation);
+        if (commandLine.input) {
+            line = "{\"input\":";
+            AppendMediaJson(line, *commandLine.input);
+            line += ',';
+            AppendRecalculationMembers(line, recalculation);
+            line += "}\n";
+        } else
+            AppendRecalculationLine(line, recalculation);
         out << line;
         return recalculation.result ? kExitSuccess : kExitEstimateError;
     }
     if (!recalculation.result)
         return ReportFailure(
             false, WithOptionNamed(inputs.texts, ErrorBoxText(recalculation.error.value_or(std::string()))), out, err);
+    if (commandLine.input)
+        out << MediaReadout(*commandLine.input);
     out << EstimateReport(inputs.selections, recalculation);
     return kExitSuccess;
 }

@@ -1,5 +1,7 @@
 #include "cli/batch_output.h"
 #include "cli/commands.h"
+#include "cli/disc_and_encoder_report.h"
+#include "cli/video_titles.h"
 #include "cli/exit_status.h"
 #include "cli/fit_search.h"
 #include "cli/option_errors.h"
@@ -10,11 +12,23 @@ namespace zorbex::cli {
 
 namespace {
 
-void WriteFitJson(std::optional<std::int32_t> bitRate, const Recalculation& recalculation, std::ostream& out)
+void WriteFitJson(const CommandLine& commandLine, std::optional<std::int32_t> bitRate,
+                  const Recalculation& recalculation, const std::optional<TitleEncode>& encode, std::ostream& out)
 {
-    std::string line = "{\"fit\":";
+    std::string line = "{" + DiscJsonMembers(commandLine);
+    if (commandLine.input) {
+        line += "\"input\":";
+        AppendMediaJson(line, *commandLine.input);
+        line += ',';
+    }
+    line += "\"fit\":";
     if (bitRate) {
         line += std::to_string(*bitRate) + ",";
+        if (encode) {
+            line += "\"encoderArgs\":";
+            AppendEncoderJson(line, *encode);
+            line += ',';
+        }
         AppendRecalculationMembers(line, recalculation);
     } else {
         // The adjustments of the other fields hold whatever the bit rate.
@@ -41,12 +55,26 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
                              commandLine.json ? text : WithOptionNamed(commandLine.inputs.texts, text, false), out, err);
     }
     const Recalculation recalculation = titles.front().RecalculateAt(bitRate.value_or(kLowestBitRate));
-    if (commandLine.json)
-        WriteFitJson(bitRate, recalculation, out);
-    else if (bitRate && recalculation.result)
+    std::optional<TitleEncode> encode;
+    if (commandLine.encoderArgs && bitRate && recalculation.result) {
+        const std::string name = commandLine.input ? commandLine.input->path.string() : "the title";
+        encode = TitleEncode{name, EncodeSettingsFor(titles.front().ClampedRequest(), *bitRate,
+                                                     titles.front().SizesAt(*bitRate).mpgHundredths,
+                                                     commandLine.audioRates, commandLine.input)};
+    }
+    if (commandLine.json) {
+        WriteFitJson(commandLine, bitRate, recalculation, encode, out);
+        return kExitSuccess;
+    }
+    if (commandLine.input)
+        out << MediaReadout(*commandLine.input);
+    out << DiscReport(commandLine);
+    if (bitRate && recalculation.result)
         out << FitReport(*commandLine.fit, *bitRate, selections, recalculation);
     else
         out << NoFitReport(*commandLine.fit, selections, recalculation);
+    if (encode)
+        out << EncoderReport({*encode});
     return kExitSuccess;
 }
 

@@ -2,9 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/audio_tracks.h"
 #include "cli/decimal_separator.h"
 #include "cli/exit_status.h"
 #include "cli/plan_file.h"
+#include "cli/reserve.h"
 #include "cli/running_time.h"
 #include "cli/selection_names.h"
 
@@ -24,14 +26,35 @@ std::string Footer()
     return std::string("\nFit to disc: --fit LIMIT finds the highest maximum (CQ) or average (CBR) bit rate\n"
                        "from 1 to 9999 kbit/s at which the VOB size stays below LIMIT MB (4300, 4482,\n"
                        "or any size such as 8100 or 4380.5, with a full stop or your locale's decimal\n"
-                       "separator). With --json: {\"fit\":N,...the batch answer at N} or\n"
-                       "{\"fit\":null,\"writeBacks\":[...]}.\n"
+                       "separator), or below a disc:\n"
+                       "  dvd5  single-layer recordable DVD, 2,295,104 sectors of 2,048 bytes:\n"
+                       "        4,700,372,992 bytes = 4482.625 MB; fits stay below 4482 MB, the\n"
+                       "        window's red limit\n"
+                       "  dvd9  dual-layer recordable DVD, 4,171,712 sectors:\n"
+                       "        8,543,666,176 bytes = 8147.875 MB; fits stay below 8147 MB\n"
+                       "--reserve MB keeps space for menus, subtitles and extras: it is taken off the\n"
+                       "disc before fitting. With --json: {\"fit\":N,...the batch answer at N} or\n"
+                       "{\"fit\":null,\"writeBacks\":[...]}; with a disc or a reserve, \"disc\", \"reserve\"\n"
+                       "and \"limit\" come first.\n"
                        "\n"
-                       "Several titles: --plan FILE --fit LIMIT finds the highest bit rate, common to\n"
-                       "all titles of FILE, at which the sum of their VOB sizes stays below LIMIT;\n"
+                       "Video files: --input FILE reads the running time from the file (rounded up to\n"
+                       "whole seconds) in place of --time, and the answer shows what was read.\n"
+                       "\n"
+                       "Several titles: --plan FILE... --fit LIMIT finds the highest bit rate, common to\n"
+                       "all titles, at which the sum of their VOB sizes stays below LIMIT. Each FILE is\n"
+                       "a plan file, a video file (one title) or a folder (one title per video file);\n"
                        "--plan - reads the plan from standard input. With --json:\n"
                        "{\"fit\":N,\"titles\":[{\"line\":L,...the batch answer},...],\"totalMPG\":\"...\",\n"
-                       "\"totalVOB\":\"...\"}, or {\"fit\":null,\"titles\":[{\"line\":L,\"writeBacks\":[...]},...]}.\n") +
+                       "\"totalVOB\":\"...\"}, or {\"fit\":null,\"titles\":[{\"line\":L,\"writeBacks\":[...]},...]};\n"
+                       "a title read from a video file has \"file\" (what was read) and \"line\" null.\n"
+                       "\n"
+                       "Several audio tracks: --audio 224,192 (and the same in plan lines) counts each\n"
+                       "track; the estimate takes their sum.\n"
+                       "\n"
+                       "Encoding: --encoder-args ffmpeg prints, for the bit rate found, the arguments of\n"
+                       "ffmpeg for a DVD-compliant MPEG-2 program stream: CBR at the bit rate found, or\n"
+                       "in CQ mode two passes at the average that gives the estimated size, with the\n"
+                       "bit rate found as the maximum; AC-3 audio, one stream per track.\n") +
            std::string(PlanFormatHelp()) +
            "\n"
            "Batch mode: --jsonl reads one JSON object per line, for example\n"
@@ -54,7 +77,9 @@ std::string Footer()
            "  zorbex-estimate --max 5000 --time 120:00\n"
            "  zorbex-estimate --mode cbr --max 6000 --audio 384 --time 95:30 --json\n"
            "  zorbex-estimate --size 720x480 --padding --time 135:00 --fit 4300\n"
-           "  zorbex-estimate --plan disc.txt --fit 4482\n";
+           "  zorbex-estimate --plan disc.txt --fit 4482\n"
+           "  zorbex-estimate --input film.mkv --audio 224,192 --fit dvd5 --encoder-args ffmpeg\n"
+           "  zorbex-estimate --plan films/ --fit dvd9 --reserve 150\n";
 }
 
 // Keeps the option's given case-insensitive name as the canonical one.
@@ -74,7 +99,8 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     std::string frameSizeName = "352x480";
     std::string timeText = texts.minutes + ":" + texts.seconds;
     std::string fitText;
-    std::string planPath;
+    std::string reserveText;
+    std::string encoderName;
 
     CLI::App app(kDescription, "zorbex-estimate");
     app.set_version_flag("--version", std::string("zorbex-estimate ") + ZORBEX_VERSION);
@@ -100,8 +126,15 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     auto* max = app.add_option("--max", texts.maxBitRate,
                                "Maximum bit rate in kbit/s (CQ), or the average bit rate (CBR); default 3400")
                     ->option_text("N");
-    auto* audio = app.add_option("--audio", texts.audioBitRate, "Audio bit rate in kbit/s; default 224")
-                      ->option_text("N");
+    auto* audio = app.add_option("--audio", commandLine.audioText,
+                                 "Audio bit rate in kbit/s, or one per track: 224,192; default 224")
+                      ->option_text("N[,N...]")
+                      ->check(CLI::Validator(
+                          [](std::string& value) {
+                              const AudioTracksParse parse = ParseAudioTracks(value);
+                              return parse.tracks ? std::string() : parse.problem;
+                          },
+                          "", "N[,N...]"));
     auto* time = app.add_option("--time", timeText, "Running time, minutes:seconds; default 180:00")
                      ->check(CLI::Validator(
                          [](std::string& value) {
@@ -114,24 +147,49 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                      ->option_text("N");
     auto* error = app.add_option("--error", texts.errorPercent, "Correction of the estimate in percent (CQ); default 100")
                       ->option_text("N");
-    auto* fit = app.add_option("--fit", fitText, "Find the highest bit rate whose VOB stays below LIMIT MB (of 1,048,576 bytes); not with --max")
-                    ->option_text("LIMIT")
+    auto* fit = app.add_option("--fit", fitText,
+                               "Find the highest bit rate whose VOB stays below LIMIT MB (of 1,048,576 bytes), "
+                               "or a disc: dvd5, dvd9; not with --max")
+                    ->option_text("LIMIT|dvd5|dvd9")
                     ->check(CLI::Validator(
                         [](std::string& value) {
-                            return ParseFitLimit(value, UserDecimalSeparator())
+                            return ParseFitTarget(value, UserDecimalSeparator())
                                        ? std::string()
-                                       : "expected a size in MB such as 4300, 4482 or 4380.5, not " + value;
+                                       : "expected dvd5, dvd9 or a size in MB such as 4300, 4482 or 4380.5, not " +
+                                             value;
                         },
                         "", "LIMIT"));
-    auto* plan = app.add_option("--plan", planPath, "Plan several titles on one disc (- for standard input); needs --fit, not with --time or --audio")
-                     ->option_text("FILE");
+    auto* reserve = app.add_option("--reserve", reserveText, "Space in MB kept free on the disc; needs --fit")
+                        ->option_text("MB")
+                        ->check(CLI::Validator(
+                            [](std::string& value) {
+                                return ParseReserve(value, UserDecimalSeparator()) ? std::string()
+                                                           : "expected a size in MB such as 150 or 62.5, not " + value;
+                            },
+                            "", "MB"));
+    auto* input = app.add_option("--input", commandLine.inputPath.emplace(),
+                                 "Read the running time from a video file; not with --time or --plan")
+                      ->option_text("FILE");
+    auto* plan = app.add_option("--plan", commandLine.planPaths,
+                                "Plan several titles on one disc: plan files (- for standard input), video files, "
+                                "folders; needs --fit, not with --time")
+                     ->option_text("FILE...")
+                     ->expected(1, -1);
+    auto* encoder = app.add_option("--encoder-args", encoderName,
+                                   "Print the encoder's arguments for the bit rate found; needs --fit")
+                        ->option_text("ffmpeg")
+                        ->transform(OneOf({"ffmpeg"}));
 
-    for (CLI::Option* other : {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan})
+    for (CLI::Option* other :
+         {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan, reserve, input, encoder})
         jsonl->excludes(other);
     fit->excludes(max);
     plan->needs(fit);
     plan->excludes(time);
-    plan->excludes(audio);
+    plan->excludes(input);
+    input->excludes(time);
+    reserve->needs(fit);
+    encoder->needs(fit);
 
     try {
         app.parse(argc, argv);
@@ -151,10 +209,23 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     selections.mode = modeName == "cbr" ? EncodingMode::ModeCBR : EncodingMode::ModeCQ;
     selections.frameRate = *FrameRateFromName(frameRateName);
     selections.frameSize = *FrameSizeFromName(frameSizeName);
-    if (fit->count() > 0)
-        commandLine.fit = ParseFitLimit(fitText, UserDecimalSeparator());
-    if (plan->count() > 0)
-        commandLine.planPath = planPath;
+    const AudioTracks tracks = *ParseAudioTracks(commandLine.audioText).tracks;
+    texts.audioBitRate = tracks.fieldText;
+    commandLine.audioRates = tracks.rates;
+    if (input->count() == 0)
+        commandLine.inputPath.reset();
+    commandLine.encoderArgs = encoder->count() > 0;
+    if (reserve->count() > 0)
+        commandLine.reserve = *ParseReserve(reserveText, UserDecimalSeparator());
+    if (fit->count() > 0) {
+        commandLine.fitTarget = ParseFitTarget(fitText, UserDecimalSeparator());
+        commandLine.fit = LimitAfterReserve(commandLine.fitTarget->limit, commandLine.reserve);
+        if (!commandLine.fit) {
+            err << "--reserve: the reserve of " << FitLimitText(commandLine.reserve, UserDecimalSeparator())
+                << " MB leaves nothing of the disc's " << FitLimitText(commandLine.fitTarget->limit, UserDecimalSeparator()) << " MB\n";
+            return {std::nullopt, kExitUsage};
+        }
+    }
     return {std::move(commandLine), kExitSuccess};
 }
 

@@ -4,8 +4,12 @@
 #include <ostream>
 #include <string>
 
+#include <vector>
+
+#include "cli/disc_preset.h"
 #include "cli/fit_limit.h"
 #include "cli/window_inputs.h"
+#include "media/media_info.h"
 
 namespace zorbex::cli {
 
@@ -15,8 +19,15 @@ struct CommandLine {
     bool jsonl = false;
     bool json = false;
     WindowInputs inputs;
-    std::optional<FitLimit> fit;
-    std::optional<std::string> planPath;
+    std::optional<FitLimit> fit;          // what the titles must stay below: the disc less the reserve
+    std::optional<FitTarget> fitTarget;   // the disc as given to --fit
+    FitLimit reserve;                     // --reserve, 0 when not given
+    std::vector<std::string> planPaths;   // --plan: plan files, video files, folders
+    std::optional<std::string> inputPath; // --input
+    std::string audioText = "224";        // --audio as given, the default audio of video titles
+    std::vector<std::int32_t> audioRates; // --audio's tracks when it lists several
+    bool encoderArgs = false;             // --encoder-args ffmpeg
+    std::optional<media::MediaInfo> input; // what was read from --input, before any command runs
 };
 
 struct CommandLineParse {

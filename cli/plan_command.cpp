@@ -7,6 +7,7 @@
 
 #include "cli/batch_output.h"
 #include "cli/commands.h"
+#include "cli/disc_and_encoder_report.h"
 #include "cli/exit_status.h"
 #include "cli/fit_search.h"
 #include "cli/json_text.h"
@@ -14,8 +15,10 @@
 #include "cli/plan_file.h"
 #include "cli/plan_report.h"
 #include "cli/readable_report.h"
+#include "cli/video_titles.h"
 #include "estimator/conversions.h"
 #include "estimator/errors.h"
+#include "media/media_module.h"
 
 namespace zorbex::cli {
 
@@ -51,17 +54,119 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string& p
     return content;
 }
 
-void WritePlanJson(std::optional<std::int32_t> bitRate, const std::vector<PlanTitle>& titles,
-                   const std::vector<Recalculation>& recalculations, std::int64_t totalMpg, std::int64_t totalVob,
+// A title of the plan: a line of a plan file, or a video file given to --plan
+// directly (line 0), with what was read from its file.
+struct PlannedTitle {
+    PlanTitle title;
+    std::string source; // the plan file ("standard input" for -), or the video file itself
+    std::optional<media::MediaInfo> media;
+};
+
+// Where a title stands, for messages: "disc.txt: line 3, title 2", or
+// "film.mkv: title 4" for a video file given directly.
+std::string Place(const PlannedTitle& planned)
+{
+    if (planned.title.line > 0)
+        return planned.source + ": " + PlanPlace(planned.title);
+    return planned.source + ": title " + std::to_string(planned.title.number);
+}
+
+// Reads the running time of a title that names a file into its fields.
+void ReadTitleFile(PlannedTitle& planned, const std::filesystem::path& path)
+{
+    planned.media = media::ProbeMediaThroughModule(path);
+    const RunningTimeFields time = RunningTimeFieldsOf(*planned.media);
+    planned.title.minutes = time.minutes;
+    planned.title.seconds = time.seconds;
+}
+
+// Every title of every --plan argument, in order, numbered across them all;
+// the problem text when an argument or a file of it cannot be read.
+std::optional<std::vector<PlannedTitle>> CollectTitles(const CommandLine& commandLine, std::istream& in,
+                                                       std::string& problem)
+{
+    const PlanSources sources = ExpandPlanArguments(commandLine.planPaths);
+    if (sources.problem) {
+        problem = *sources.problem;
+        return std::nullopt;
+    }
+    std::vector<PlannedTitle> planned;
+    for (const PlanSource& source : sources.sources) {
+        if (source.kind == PlanSource::Kind::VideoFile) {
+            PlannedTitle title{{}, source.path.string(), std::nullopt};
+            title.title.file = source.path.string();
+            title.title.audioBitRate = commandLine.inputs.texts.audioBitRate;
+            title.title.audioRates = commandLine.audioRates;
+            try {
+                ReadTitleFile(title, source.path);
+            } catch (const media::MediaError& error) {
+                problem = error.what();
+                return std::nullopt;
+            }
+            planned.push_back(std::move(title));
+            continue;
+        }
+        const bool fromInput = source.path == kPlanFromStandardInput;
+        // Messages name the plan by its path, or as standard input.
+        const std::string path = fromInput ? std::string("standard input") : source.path.string();
+        const std::optional<std::string> content =
+            fromInput ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
+                      : ReadWholeFile(path, problem);
+        if (!content)
+            return std::nullopt;
+        PlanParse plan = ParsePlan(*content, commandLine.audioText);
+        if (plan.problem) {
+            problem = path + ": " + *plan.problem;
+            return std::nullopt;
+        }
+        for (PlanTitle& title : plan.titles) {
+            PlannedTitle entry{std::move(title), path, std::nullopt};
+            entry.title.number = static_cast<int>(planned.size()) + 1;
+            if (entry.title.file) {
+                // A name on a line of standard input is relative to the working folder.
+                const std::filesystem::path plan = fromInput ? std::filesystem::path() : source.path;
+                try {
+                    ReadTitleFile(entry, ResolveAgainstPlan(plan, *entry.title.file));
+                } catch (const media::MediaError& error) {
+                    problem = Place(entry) + ": " + error.what();
+                    return std::nullopt;
+                }
+            }
+            planned.push_back(std::move(entry));
+        }
+    }
+    for (std::size_t i = 0; i < planned.size(); ++i)
+        planned[i].title.number = static_cast<int>(i) + 1;
+    if (planned.size() > kMaxPlanTitles) {
+        problem = "the plan has " + std::to_string(planned.size()) + " titles; a disc holds at most " +
+                  std::to_string(kMaxPlanTitles);
+        return std::nullopt;
+    }
+    return planned;
+}
+
+void WritePlanJson(const CommandLine& commandLine, std::optional<std::int32_t> bitRate,
+                   const std::vector<PlannedTitle>& titles, const std::vector<Recalculation>& recalculations,
+                   const std::vector<TitleEncode>& encodes, std::int64_t totalMpg, std::int64_t totalVob,
                    std::ostream& out)
 {
-    std::string line = "{\"fit\":";
+    std::string line = "{" + DiscJsonMembers(commandLine) + "\"fit\":";
     line += bitRate ? std::to_string(*bitRate) : std::string("null");
     line += ",\"titles\":[";
     for (std::size_t i = 0; i < titles.size(); ++i) {
         if (i > 0)
             line += ',';
-        line += "{\"line\":" + std::to_string(titles[i].line) + ",";
+        line += "{\"line\":" + (titles[i].title.line > 0 ? std::to_string(titles[i].title.line) : "null") + ",";
+        if (titles[i].media) {
+            line += "\"file\":";
+            AppendMediaJson(line, *titles[i].media);
+            line += ',';
+        }
+        if (i < encodes.size()) {
+            line += "\"encoderArgs\":";
+            AppendEncoderJson(line, encodes[i]);
+            line += ',';
+        }
         // With no fit, as with --fit, only the adjustments of the other fields,
         // which hold whatever the bit rate.
         if (bitRate)
@@ -88,9 +193,6 @@ void WritePlanJson(std::optional<std::int32_t> bitRate, const std::vector<PlanTi
 int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const bool json = commandLine.json;
-    const bool fromInput = *commandLine.planPath == kPlanFromStandardInput;
-    // Messages name the plan by its path, or as standard input.
-    const std::string path = fromInput ? std::string("standard input") : *commandLine.planPath;
     // --clip and --error hold for every title: a value of theirs that does not
     // convert is the command line's, not a title's, and comes first.
     for (InputControl control : {InputControl::E6, InputControl::E9}) {
@@ -105,22 +207,18 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
     }
 
     std::string problem;
-    const std::optional<std::string> content =
-        fromInput ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
-                  : ReadWholeFile(path, problem);
-    if (!content)
+    const std::optional<std::vector<PlannedTitle>> collected = CollectTitles(commandLine, in, problem);
+    if (!collected)
         return ReportFailure(json, problem, out, err);
-    PlanParse plan = ParsePlan(*content);
-    if (plan.problem)
-        return ReportFailure(json, path + ": " + *plan.problem, out, err);
+    const std::vector<PlannedTitle>& planned = *collected;
 
-    // titles[i] is the window state of plan.titles[i].
+    // titles[i] is the window state of planned[i].
     std::vector<OpenBitRateTitle> titles;
-    for (const PlanTitle& title : plan.titles) {
+    for (const PlannedTitle& title : planned) {
         try {
-            titles.emplace_back(TitleInputs(title, commandLine.inputs));
+            titles.emplace_back(TitleInputs(title.title, commandLine.inputs));
         } catch (const EstimatorError& error) {
-            return ReportFailure(json, path + ": " + PlanPlace(title) + ": " + ErrorBoxText(error.Message()), out, err);
+            return ReportFailure(json, Place(title) + ": " + ErrorBoxText(error.Message()), out, err);
         }
     }
 
@@ -134,12 +232,10 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
             try {
                 titles[i].VobHundredths(kLowestBitRate);
             } catch (const EstimatorError& titleError) {
-                return ReportFailure(json, path + ": " + PlanPlace(plan.titles[i]) + ": " +
-                                               ErrorBoxText(titleError.Message()),
-                                     out, err);
+                return ReportFailure(json, Place(planned[i]) + ": " + ErrorBoxText(titleError.Message()), out, err);
             }
         }
-        return ReportFailure(json, path + ": " + ErrorBoxText(error.Message()), out, err);
+        return ReportFailure(json, ErrorBoxText(error.Message()), out, err);
     }
 
     if (!bitRate) {
@@ -156,10 +252,9 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
             std::vector<Recalculation> atLowest;
             for (const OpenBitRateTitle& title : titles)
                 atLowest.push_back(title.RecalculateAt(kLowestBitRate));
-            WritePlanJson(std::nullopt, plan.titles, atLowest, 0, 0, out);
-        }
-        else
-            out << NoPlanFitReport(*commandLine.fit, totalAtLowest);
+            WritePlanJson(commandLine, std::nullopt, planned, atLowest, {}, 0, 0, out);
+        } else
+            out << DiscReport(commandLine) << NoPlanFitReport(*commandLine.fit, totalAtLowest);
         return kExitSuccess;
     }
 
@@ -172,14 +267,36 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
         totalMpg += sizes.mpgHundredths;
         totalVob += sizes.vobHundredths;
     }
+    std::vector<TitleEncode> encodes;
+    if (commandLine.encoderArgs) {
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            const std::string name =
+                planned[i].media ? planned[i].media->path.string() : "title " + std::to_string(i + 1);
+            encodes.push_back({name, EncodeSettingsFor(titles[i].ClampedRequest(), *bitRate,
+                                                       titles[i].SizesAt(*bitRate).mpgHundredths,
+                                                       planned[i].title.audioRates, planned[i].media)});
+        }
+    }
     if (json) {
-        WritePlanJson(bitRate, plan.titles, recalculations, totalMpg, totalVob, out);
+        WritePlanJson(commandLine, bitRate, planned, recalculations, encodes, totalMpg, totalVob, out);
         return kExitSuccess;
     }
     std::vector<PlanRow> rows;
-    for (std::size_t i = 0; i < titles.size(); ++i)
-        rows.push_back({plan.titles[i].line, &titles[i].ClampedRequest(), &recalculations[i]});
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        const std::string file = planned[i].media ? planned[i].media->path.filename().string() : "";
+        rows.push_back({planned[i].title.line, &titles[i].ClampedRequest(), &recalculations[i], file});
+    }
+    out << DiscReport(commandLine);
     out << PlanReport(*commandLine.fit, *bitRate, rows, totalMpg, totalVob);
+    bool firstFile = true;
+    for (const PlannedTitle& title : planned) {
+        if (!title.media)
+            continue;
+        out << (firstFile ? "\nRead from the files:\n" : "\n") << MediaReadout(*title.media);
+        firstFile = false;
+    }
+    if (!encodes.empty())
+        out << EncoderReport(encodes);
     return kExitSuccess;
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "cli/audio_tracks.h"
 #include "cli/running_time.h"
 #include "cli/selection_names.h"
+#include "cli/video_titles.h"
 
 namespace zorbex::cli {
 
@@ -11,18 +13,38 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-std::vector<std::string_view> SplitWords(std::string_view line)
+struct Word {
+    std::string_view text;
+    bool quoted = false;
+};
+
+// The words of a line up to a "#" that is not inside double quotes. A quoted
+// word keeps its blanks and loses its quotes. Empty with `unclosed` set when a
+// quote is not closed.
+std::vector<Word> SplitWords(std::string_view line, bool& unclosed)
 {
-    std::vector<std::string_view> words;
+    std::vector<Word> words;
+    unclosed = false;
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && IsBlank(line[i]))
             ++i;
+        if (i == line.size() || line[i] == '#')
+            break;
+        if (line[i] == '"') {
+            const std::size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) {
+                unclosed = true;
+                return {};
+            }
+            words.push_back({line.substr(i + 1, close - i - 1), true});
+            i = close + 1;
+            continue;
+        }
         const std::size_t start = i;
-        while (i < line.size() && !IsBlank(line[i]))
+        while (i < line.size() && !IsBlank(line[i]) && line[i] != '#')
             ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
+        words.push_back({line.substr(start, i - start), false});
     }
     return words;
 }
@@ -63,26 +85,57 @@ std::optional<std::string> ApplySetting(std::string_view word, PlanTitle& title)
            " (expected cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, padding or nopadding)";
 }
 
-// One line that holds words; the problem text when it is malformed.
-std::optional<std::string> ReadTitle(const std::vector<std::string_view>& words, PlanTitle& title)
+bool IsSetting(std::string_view word)
 {
-    const auto time = SplitRunningTime(words[0]);
-    if (!time)
-        return "the running time must be MMM:SS, found " + Quoted(words[0]);
-    title.minutes = time->minutes;
-    title.seconds = time->seconds;
-    if (words.size() < 2)
-        return std::string("the audio bit rate is missing after the running time");
-    title.audioBitRate = std::string(words[1]);
-    for (std::size_t i = 2; i < words.size(); ++i)
-        if (auto problem = ApplySetting(words[i], title))
+    PlanTitle scratch;
+    return !ApplySetting(word, scratch).has_value();
+}
+
+std::optional<std::string> ReadAudio(std::string_view word, PlanTitle& title)
+{
+    const AudioTracksParse audio = ParseAudioTracks(word);
+    if (!audio.tracks)
+        return audio.problem;
+    title.audioBitRate = audio.tracks->fieldText;
+    title.audioRates = audio.tracks->rates;
+    return std::nullopt;
+}
+
+// One line that holds words; the problem text when it is malformed.
+std::optional<std::string> ReadTitle(const std::vector<Word>& words, PlanTitle& title, std::string_view defaultAudio)
+{
+    std::size_t next = 1;
+    if (words[0].quoted || HasVideoExtension(std::string(words[0].text))) {
+        if (words[0].text.empty())
+            return std::string("the file name in quotes is empty");
+        title.file = std::string(words[0].text);
+        if (words.size() > 1 && !words[1].quoted && !IsSetting(words[1].text)) {
+            if (auto problem = ReadAudio(words[1].text, title))
+                return problem;
+            next = 2;
+        } else if (auto problem = ReadAudio(defaultAudio, title))
+            return problem;
+    } else {
+        const auto time = SplitRunningTime(words[0].text);
+        if (!time)
+            return "the running time must be MMM:SS, found " + Quoted(words[0].text);
+        title.minutes = time->minutes;
+        title.seconds = time->seconds;
+        if (words.size() < 2)
+            return std::string("the audio bit rate is missing after the running time");
+        if (auto problem = ReadAudio(words[1].text, title))
+            return problem;
+        next = 2;
+    }
+    for (std::size_t i = next; i < words.size(); ++i)
+        if (auto problem = ApplySetting(words[i].text, title))
             return problem;
     return std::nullopt;
 }
 
 } // namespace
 
-PlanParse ParsePlan(std::string_view content)
+PlanParse ParsePlan(std::string_view content, std::string_view defaultAudio)
 {
     PlanParse parse;
     int lineNumber = 0;
@@ -95,14 +148,20 @@ PlanParse ParsePlan(std::string_view content)
         start = end + 1;
         ++lineNumber;
 
-        line = line.substr(0, line.find('#'));
-        const std::vector<std::string_view> words = SplitWords(line);
+        bool unclosed = false;
+        const std::vector<Word> words = SplitWords(line, unclosed);
+        if (unclosed) {
+            parse.problem = PlanPlace(lineNumber, static_cast<int>(parse.titles.size()) + 1) +
+                            ": a double quote is not closed";
+            parse.titles.clear();
+            return parse;
+        }
         if (words.empty())
             continue;
         PlanTitle title;
         title.line = lineNumber;
         title.number = static_cast<int>(parse.titles.size()) + 1;
-        if (auto problem = ReadTitle(words, title)) {
+        if (auto problem = ReadTitle(words, title, defaultAudio)) {
             parse.problem = PlanPlace(title) + ": " + *problem;
             parse.titles.clear();
             return parse;
@@ -132,6 +191,7 @@ WindowInputs TitleInputs(const PlanTitle& title, const WindowInputs& commandLine
     inputs.texts.minutes = title.minutes;
     inputs.texts.seconds = title.seconds;
     inputs.texts.audioBitRate = title.audioBitRate;
+    // A file's running time is read and put in by the caller.
     inputs.selections.mode = title.mode.value_or(commandLine.selections.mode);
     inputs.selections.frameRate = title.frameRate.value_or(commandLine.selections.frameRate);
     inputs.selections.frameSize = title.frameSize.value_or(commandLine.selections.frameSize);
@@ -142,8 +202,11 @@ WindowInputs TitleInputs(const PlanTitle& title, const WindowInputs& commandLine
 std::string_view PlanFormatHelp()
 {
     return "Plan file: one title per line, written\n"
-           "  MMM:SS AUDIO [SETTING...]\n"
-           "where MMM:SS is the running time, AUDIO the audio bit rate in kbit/s, and each\n"
+           "  MMM:SS AUDIO [SETTING...]     or     FILE [AUDIO] [SETTING...]\n"
+           "where MMM:SS is the running time, FILE a video file whose running time is read\n"
+           "(in double quotes when its name has blanks or no video extension; relative to\n"
+           "the plan file's folder), AUDIO the audio bit rate in kbit/s, or several tracks\n"
+           "such as 224,192 (default for a FILE: --audio), and each\n"
            "optional SETTING one of cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480,\n"
            "padding, nopadding. Settings not given on a line come from --mode, --fps,\n"
            "--size and --padding; --clip and --error apply to every title. Words are\n"
@@ -152,7 +215,8 @@ std::string_view PlanFormatHelp()
            "  # main feature, then two extras\n"
            "  118:30 224\n"
            "  12:05  192 cbr\n"
-           "  4:40   128 23.976 720x480 padding\n";
+           "  4:40   128 23.976 720x480 padding\n"
+           "  \"extras/making of.mkv\" 224,192\n";
 }
 
 } // namespace zorbex::cli

@@ -19,6 +19,10 @@ struct PlanTitle {
     std::string minutes;
     std::string seconds;
     std::string audioBitRate;
+    std::vector<std::int32_t> audioRates; // one per track when the line lists several
+    // A video file named in place of the running time, as written on the
+    // line; its running time is read from the file.
+    std::optional<std::string> file;
     std::optional<EncodingMode> mode;
     std::optional<FrameRate> frameRate;
     std::optional<FrameSize> frameSize;
@@ -38,9 +42,12 @@ struct PlanParse {
 
 // Reads a plan: one title per line, "MMM:SS AUDIO [SETTING...]", where a
 // setting is cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, padding or
-// nopadding, in any order, each kind at most once. Words are separated by
-// spaces or tabs; "#" starts a comment; blank lines are skipped.
-PlanParse ParsePlan(std::string_view content);
+// nopadding, in any order, each kind at most once. AUDIO may list several
+// tracks, "224,192". In place of MMM:SS a line may name a video file: a word
+// in double quotes, or one ending in a video extension; AUDIO may then be
+// left out, and `defaultAudio` holds for it. Words are separated by spaces or
+// tabs; "#" outside quotes starts a comment; blank lines are skipped.
+PlanParse ParsePlan(std::string_view content, std::string_view defaultAudio = "224");
 
 // The window state of a title: the command line's state with the title's
 // running time, audio bit rate and own settings put in.

@@ -33,15 +33,20 @@ std::string RunningTimeText(const EstimateRequest& request)
 std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<PlanRow>& rows,
                        std::int64_t totalMpgHundredths, std::int64_t totalVobHundredths)
 {
-    const std::vector<std::string> header = {"Line", "Mode", "FPS", "Size", "Padding", "Time", "Audio",
-                                             "MPG MB", "VOB MB", "Min-BitRate"};
-    const std::vector<bool> numeric = {true, false, false, false, false, true, true, true, true, true};
+    const bool files = std::any_of(rows.begin(), rows.end(), [](const PlanRow& row) { return !row.file.empty(); });
+    std::vector<std::string> header = {"Line", "Mode", "FPS", "Size", "Padding", "Time", "Audio",
+                                       "MPG MB", "VOB MB", "Min-BitRate"};
+    std::vector<bool> numeric = {true, false, false, false, false, true, true, true, true, true};
+    if (files) {
+        header.push_back("File");
+        numeric.push_back(false);
+    }
     std::vector<std::vector<std::string>> cells;
     for (const PlanRow& row : rows) {
         const EstimateRequest& request = *row.request;
         // In CBR mode the frame rate, frame size and padding play no part.
         const bool cbr = request.mode == EncodingMode::ModeCBR;
-        std::vector<std::string> line = {std::to_string(row.line),
+        std::vector<std::string> line = {row.line > 0 ? std::to_string(row.line) : "-",
                                          std::string(ModeName(request.mode)),
                                          cbr ? "-" : std::string(FrameRateName(request.frameRate)),
                                          cbr ? "-" : std::string(FrameSizeName(request.frameSize)),
@@ -58,6 +63,8 @@ std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<P
             line.push_back("error");
             line.push_back("-");
         }
+        if (files)
+            line.push_back(row.file);
         cells.push_back(std::move(line));
     }
     std::vector<std::string> total(header.size());
@@ -94,7 +101,7 @@ std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<P
     // Values the window would adjust, as a single estimate shows them.
     for (const PlanRow& row : rows)
         for (const WriteBack& writeBack : row.recalculation->writeBacks)
-            report += Row("Adjusted", "line " + std::to_string(row.line) + ": " +
+            report += Row("Adjusted", (row.line > 0 ? "line " + std::to_string(row.line) : row.file) + ": " +
                                           AdjustedText(writeBack, row.request->mode));
     report += UnitRow();
     return report;

@@ -15,6 +15,7 @@ struct PlanRow {
     int line = 0;
     const EstimateRequest* request = nullptr; // clamped: the values the estimate used
     const Recalculation* recalculation = nullptr;
+    std::string file; // the video file the running time was read from, or empty
 };
 
 // The table of a plan's titles at the common bit rate, with the total.

@@ -15,6 +15,7 @@ build_tools=(
 libraries=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libboost-dev nlohmann-json3-dev libcli11-dev
+    libavformat-dev libavcodec-dev libavutil-dev ffmpeg
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libxcb1-dev libxcb-icccm4-dev libxcb-ewmh-dev
 )

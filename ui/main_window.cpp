@@ -19,6 +19,7 @@
 #include "ui/field_edit.h"
 #include "ui/main_window_private.h"
 #include "ui/selection_buttons.h"
+#include "ui/video_drop.h"
 #include "ui/window_look.h"
 #include "ui/window_texts.h"
 
@@ -193,6 +194,8 @@ TForm1::TForm1(QWidget* parent)
         input->installEventFilter(this);
     // With the list open, keys go to the list view; Enter there recalculates too.
     static_cast<AudioList*>(ComB1)->SetOnListMade([this](QAbstractItemView* list) { list->installEventFilter(this); });
+
+    InstallVideoDrop(*this);
 }
 
 TForm1::~TForm1() = default;

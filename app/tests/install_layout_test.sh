@@ -16,6 +16,16 @@ for program in zorbex zorbex-estimate; do
     [[ -x $prefix/bin/$program ]] || fail "bin/$program is not installed"
 done
 
+# The window loads the video file reader from the library folder on the first drop.
+modules=$(find "$prefix" -name zorbex_media_module.so)
+[[ $modules == "$prefix"/lib*/zorbex/zorbex_media_module.so ]] || fail "the video file reader is not in lib/zorbex: '$modules'"
+# The installed command finds it there and reads a video with it.
+video=$prefix/clip.mkv
+ffmpeg -nostdin -loglevel error -f lavfi -i testsrc=duration=1.5:size=160x120 -c:v mpeg4 "$video"
+answer=$(env -u ZORBEX_MEDIA_MODULE "$prefix/bin/zorbex-estimate" --input "$video" --json) ||
+    fail "the installed zorbex-estimate cannot read a video: $answer"
+[[ $answer == *'"minutes":0,"seconds":2'* ]] || fail "the installed zorbex-estimate read $answer"
+
 entry=$prefix/share/applications/zorbex.desktop
 [[ -f $entry ]] || fail "no desktop entry"
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"

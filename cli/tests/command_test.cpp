@@ -191,9 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"UnknownMode", {"--mode", "vbr"}, kExitUsage, "", "--mode: vbr not in {cq,cbr}\n..."},
         CommandCase{"UnknownFrameRate", {"--fps", "25"}, kExitUsage, "", "--fps: 25 not in {29.97,23.976}\n..."},
         CommandCase{"ZeroLimit", {"--fit", "0"}, kExitUsage, "",
-                    "--fit: expected a size in MB such as 4300, 4482 or 4380.5, not 0\n..."},
+                    "--fit: expected dvd5, dvd9 or a size in MB such as 4300, 4482 or 4380.5, not 0\n..."},
         CommandCase{"DecimalCommaLimit", {"--fit", "4300,5"}, kExitUsage, "",
-                    "--fit: expected a size in MB such as 4300, 4482 or 4380.5, not 4300,5\n..."},
+                    "--fit: expected dvd5, dvd9 or a size in MB such as 4300, 4482 or 4380.5, not 4300,5\n..."},
         CommandCase{"TimeWithoutColon", {"--time", "90"}, kExitUsage, "",
                     "--time: expected MMM:SS, for example 180:00, not 90\n..."},
         CommandCase{"PlanNeedsFit", {"--plan", "disc.txt"}, kExitUsage, "", "--plan requires --fit\n..."},
@@ -210,7 +210,8 @@ TEST(CommandHelp, DocumentsOptionsPlanFormatAndExitStatuses)
     EXPECT_EQ(run.err, "");
     for (const char* text : {"--mode", "--fps", "--size", "--padding", "--max", "--audio", "--time", "--clip",
                              "--error", "--fit", "--plan", "--json", "--jsonl", "MMM:SS AUDIO [SETTING...]", "1,048,576 bytes", "--plan - reads",
-                             "Exit status: 0 success"})
+                             "Exit status: 0 success", "--input", "--reserve", "--encoder-args", "dvd5",
+                             "4,700,372,992 bytes = 4482.625 MB"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 

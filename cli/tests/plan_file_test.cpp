@@ -331,12 +331,18 @@ INSTANTIATE_TEST_SUITE_P(
                             "line 1, title 1: '224\xC2\xA0' は整数ではありません."}),
     [](const testing::TestParamInfo<HiddenCharacterCase>& info) { return std::string(info.param.name); });
 
-TEST_F(PlanCommandTest, DirectoryIsNoPlan)
+// A folder stands for its video files; one without any is an error.
+TEST_F(PlanCommandTest, FolderWithoutVideosIsNoPlan)
 {
-    const PlanRun run = Run({"--plan", testing::TempDir(), "--fit", "4300"});
+    char folder[] = "/tmp/zorbex-plan-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::ofstream(std::string(folder) + "/notes.txt") << "118:30 224\n";
+    const PlanRun run = Run({"--plan", folder, "--fit", "4300"});
+    std::remove((std::string(folder) + "/notes.txt").c_str());
+    rmdir(folder);
     EXPECT_EQ(run.status, kExitEstimateError);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "zorbex-estimate: cannot read plan file " + testing::TempDir() + ": Is a directory\n");
+    EXPECT_EQ(run.err, "zorbex-estimate: the folder " + std::string(folder) + " holds no video file\n");
 }
 
 TEST_F(PlanCommandTest, UnreadableFileIsAnError)

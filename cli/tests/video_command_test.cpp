@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "cli/command.h"
+#include "cli/exit_status.h"
+#include "cli/tests/locale_environment.h"
+#include "media/tests/fixture_videos.h"
+
+// zorbex-estimate on real video files made by ffmpeg for the tests.
+
+namespace zorbex::cli {
+namespace {
+
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CommandRun RunArguments(const std::vector<std::string>& arguments)
+{
+    std::vector<const char*> argv = {"zorbex-estimate"};
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCommand(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string Video(const char* name) { return (media::testing::StandardVideoFolder() / name).string(); }
+
+class VideoCommandTest : public testing::Test {
+protected:
+    void SetUp() override { media::testing::UseBuiltMediaModule(); }
+
+private:
+    ScopedLocaleEnvironment locale_{"C"};
+};
+
+// The running time read from the file gives exactly the estimate of the same
+// time typed: 3.4 s is taken as 0:04.
+TEST_F(VideoCommandTest, InputTakesTheRunningTimeFromTheFile)
+{
+    const CommandRun fromFile = RunArguments({"--input", Video("dvd.mpg"), "--mode", "cbr", "--json"});
+    ASSERT_EQ(fromFile.status, kExitSuccess) << fromFile.err;
+    const auto answer = nlohmann::json::parse(fromFile.out);
+    EXPECT_EQ(answer["input"]["file"], Video("dvd.mpg"));
+    EXPECT_EQ(answer["input"]["minutes"], 0);
+    EXPECT_EQ(answer["input"]["seconds"], 4);
+    EXPECT_EQ(answer["input"]["width"], 720);
+    EXPECT_EQ(answer["input"]["height"], 480);
+    EXPECT_EQ(answer["input"]["frameRate"], "30000/1001");
+    EXPECT_EQ(answer["input"]["audio"].size(), 0u);
+
+    const CommandRun typed = RunArguments({"--time", "0:04", "--mode", "cbr", "--json"});
+    const auto typedAnswer = nlohmann::json::parse(typed.out);
+    EXPECT_EQ(answer["E7"], typedAnswer["E7"]);
+    EXPECT_EQ(answer["E8"], typedAnswer["E8"]);
+    EXPECT_EQ(answer["writeBacks"], typedAnswer["writeBacks"]);
+
+    const CommandRun readable = RunArguments({"--input", Video("films.mkv")});
+    ASSERT_EQ(readable.status, kExitSuccess);
+    EXPECT_NE(readable.out.find("File:              " + Video("films.mkv") + "\n"), std::string::npos);
+    EXPECT_NE(readable.out.find("Running time:      0:02.53, taken as 0:03\n"), std::string::npos) << readable.out;
+    EXPECT_NE(readable.out.find("Audio streams:     2 (ac3 eng 192 kbit/s; ac3 jpn 192 kbit/s)\n"), std::string::npos);
+    EXPECT_NE(readable.out.find("Subtitle streams:  1 (subrip)\n"), std::string::npos);
+}
+
+TEST_F(VideoCommandTest, AFileThatCannotBeReadIsNamedWithTheCause)
+{
+    const CommandRun missing = RunArguments({"--input", "/nonexistent/film.mkv"});
+    EXPECT_EQ(missing.status, kExitEstimateError);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "zorbex-estimate: /nonexistent/film.mkv: no such file\n");
+
+    const CommandRun json = RunArguments({"--input", "/nonexistent/film.mkv", "--json"});
+    EXPECT_EQ(json.out, "{\"error\":\"/nonexistent/film.mkv: no such file\"}\n");
+
+    const CommandRun withTime = RunArguments({"--input", Video("dvd.mpg"), "--time", "1:00"});
+    EXPECT_EQ(withTime.status, kExitUsage);
+}
+
+TEST_F(VideoCommandTest, FolderPlanAnswersWithEncoderArgumentsForEveryFile)
+{
+    const std::string folder = media::testing::StandardVideoFolder().string();
+    const CommandRun run = RunArguments({"--plan", folder, "--fit", "dvd5", "--encoder-args", "ffmpeg", "--json"});
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    const auto answer = nlohmann::json::parse(run.out);
+    EXPECT_EQ(answer["disc"]["bytes"], 4'700'372'992LL);
+    EXPECT_EQ(answer["disc"]["megabytes"], "4482.625");
+    EXPECT_EQ(answer["limit"], "4482");
+    ASSERT_EQ(answer["titles"].size(), media::testing::StandardVideos().size());
+    for (const auto& title : answer["titles"]) {
+        SCOPED_TRACE(title["file"]["file"].get<std::string>());
+        EXPECT_TRUE(title["line"].is_null());
+        EXPECT_EQ(title["encoderArgs"].size(), 2u); // CQ: two passes
+        EXPECT_EQ(title["encoderArgs"][1][2], title["file"]["file"]);
+    }
+    EXPECT_EQ(answer["fit"], 9999);
+
+    const CommandRun readable = RunArguments({"--plan", folder, "--fit", "dvd5", "--encoder-args", "ffmpeg"});
+    ASSERT_EQ(readable.status, kExitSuccess);
+    EXPECT_NE(readable.out.find("4,700,372,992 bytes = 4482.625 MB"), std::string::npos);
+    EXPECT_NE(readable.out.find("Read from the files:"), std::string::npos);
+    EXPECT_NE(readable.out.find("Encoder arguments (ffmpeg):"), std::string::npos);
+}
+
+// A plan names files relative to its own folder, whatever the working
+// folder; names with blanks and non-ASCII characters are quoted.
+TEST_F(VideoCommandTest, PlanLinesNameFilesRelativeToThePlan)
+{
+    media::testing::TemporaryFolder folder;
+    std::filesystem::create_directory(folder.path() / "extras");
+    std::filesystem::copy_file(Video("films.mkv"), folder.path() / "映画 第1部.mkv");
+    std::filesystem::copy_file(Video("silent.mkv"), folder.path() / "extras" / "making of.mkv");
+    std::ofstream(folder.path() / "disc.txt") << "\"映画 第1部.mkv\" 224,192 cbr   # main feature\n"
+                                                 "\"extras/making of.mkv\" 23.976\n"
+                                                 "1:30 192\n";
+    const CommandRun run = RunArguments({"--plan", (folder.path() / "disc.txt").string(), "--fit", "dvd9", "--audio", "160",
+                                "--json", "--encoder-args", "ffmpeg"});
+    ASSERT_EQ(run.status, kExitSuccess) << run.err << run.out;
+    const auto titles = nlohmann::json::parse(run.out)["titles"];
+    ASSERT_EQ(titles.size(), 3u);
+    EXPECT_EQ(titles[0]["file"]["file"], (folder.path() / "映画 第1部.mkv").string());
+    EXPECT_EQ(titles[0]["line"], 1);
+    EXPECT_EQ(titles[0]["file"]["seconds"], 3);
+    EXPECT_EQ(titles[0]["encoderArgs"].size(), 1u); // CBR: one pass
+    EXPECT_EQ(titles[1]["file"]["file"], (folder.path() / "extras/making of.mkv").string());
+    EXPECT_FALSE(titles[2].contains("file"));
+
+    std::ofstream(folder.path() / "bad.txt") << "1:00 224\n\"missing.mkv\" 224\n";
+    const CommandRun bad = RunArguments({"--plan", (folder.path() / "bad.txt").string(), "--fit", "dvd5"});
+    EXPECT_EQ(bad.status, kExitEstimateError);
+    EXPECT_EQ(bad.err, "zorbex-estimate: " + (folder.path() / "bad.txt").string() + ": line 2, title 2: " +
+                           (folder.path() / "missing.mkv").string() + ": no such file\n");
+}
+
+TEST_F(VideoCommandTest, SeveralAudioTracksAnswerAsTheirSum)
+{
+    for (const char* mode : {"cq", "cbr"}) {
+        SCOPED_TRACE(mode);
+        const CommandRun tracks = RunArguments({"--mode", mode, "--audio", "224,192", "--time", "95:30"});
+        const CommandRun sum = RunArguments({"--mode", mode, "--audio", "416", "--time", "95:30"});
+        EXPECT_EQ(tracks.status, kExitSuccess);
+        EXPECT_EQ(tracks.out, sum.out);
+        const CommandRun fitTracks = RunArguments({"--mode", mode, "--audio", "224,192", "--time", "95:30", "--fit", "dvd5"});
+        const CommandRun fitSum = RunArguments({"--mode", mode, "--audio", "416", "--time", "95:30", "--fit", "dvd5"});
+        EXPECT_EQ(fitTracks.out, fitSum.out);
+    }
+}
+
+TEST_F(VideoCommandTest, DiscPresetsFitAsTheirWholeMegabytes)
+{
+    struct Case {
+        const char* disc;
+        const char* megabytes;
+    };
+    for (const Case& c : {Case{"dvd5", "4482"}, Case{"dvd9", "8147"}}) {
+        SCOPED_TRACE(c.disc);
+        const CommandRun disc = RunArguments({"--time", "150:00", "--fit", c.disc, "--json"});
+        const CommandRun size = RunArguments({"--time", "150:00", "--fit", c.megabytes, "--json"});
+        const auto a = nlohmann::json::parse(disc.out);
+        const auto b = nlohmann::json::parse(size.out);
+        EXPECT_EQ(a["fit"], b["fit"]);
+        EXPECT_EQ(a["E8"], b["E8"]);
+    }
+    // The reserve comes off the disc before fitting.
+    const CommandRun reserved = RunArguments({"--time", "150:00", "--fit", "dvd5", "--reserve", "182", "--json"});
+    const CommandRun smaller = RunArguments({"--time", "150:00", "--fit", "4300", "--json"});
+    EXPECT_EQ(nlohmann::json::parse(reserved.out)["fit"], nlohmann::json::parse(smaller.out)["fit"]);
+}
+
+TEST_F(VideoCommandTest, BadOptionValuesAreRefused)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--audio", "224,"}, "track 2 is empty"},
+        {{"--audio", "224,0"}, "track 2 must be above 0"},
+        {{"--audio", "224,x"}, "track 2 is not a whole number"},
+        {{"--fit", "dvd5", "--reserve", "4482"}, "leaves nothing of the disc's 4482 MB"},
+        {{"--fit", "dvd5", "--reserve", "-5"}, "--reserve"},
+        {{"--reserve", "100"}, "--reserve requires --fit"},
+        {{"--encoder-args", "ffmpeg"}, "--encoder-args requires --fit"},
+        {{"--fit", "dvd5", "--encoder-args", "x264"}, "--encoder-args"},
+        {{"--fit", "dvd10"}, "expected dvd5, dvd9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const CommandRun run = RunArguments(c.arguments);
+        EXPECT_EQ(run.status, kExitUsage);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+} // namespace
+} // namespace zorbex::cli

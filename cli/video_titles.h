@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "media/media_info.h"
+
+namespace zorbex::cli {
+
+// Names that --plan takes as video files rather than plan files, and that a
+// folder's titles are chosen by: the usual extensions of video containers.
+bool HasVideoExtension(const std::filesystem::path& path);
+
+// What one --plan argument stands for.
+struct PlanSource {
+    enum class Kind { PlanFile, VideoFile };
+    Kind kind = Kind::PlanFile;
+    std::filesystem::path path;
+};
+
+// Turns the --plan arguments into plan files and video files, in order: a
+// folder gives its video files sorted by name (not those of its subfolders),
+// a name with a video extension is a video file, anything else a plan file.
+// The problem text when a folder cannot be listed or holds no video file.
+struct PlanSources {
+    std::vector<PlanSource> sources;
+    std::optional<std::string> problem;
+};
+PlanSources ExpandPlanArguments(const std::vector<std::string>& arguments);
+
+// A file named on a plan line is relative to the plan file's folder.
+std::filesystem::path ResolveAgainstPlan(const std::filesystem::path& planFile, const std::filesystem::path& named);
+
+// The running time of a probed file as the minutes and seconds field texts,
+// rounded up to whole seconds.
+struct RunningTimeFields {
+    std::string minutes;
+    std::string seconds;
+};
+RunningTimeFields RunningTimeFieldsOf(const media::MediaInfo& info);
+
+// What was read from a file, for the readable answer: rows of a label and a
+// value, in the style of the estimate's own rows.
+std::string MediaReadout(const media::MediaInfo& info);
+
+// The same as a JSON object: {"file":...,"durationSeconds":...,...}.
+void AppendMediaJson(std::string& out, const media::MediaInfo& info);
+
+} // namespace zorbex::cli

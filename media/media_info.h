@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zorbex::media {
+
+// A frame rate as the file states it, e.g. 30000/1001.
+struct Rational {
+    int numerator = 0;
+    int denominator = 1;
+    double AsDouble() const { return denominator == 0 ? 0.0 : static_cast<double>(numerator) / denominator; }
+    friend bool operator==(const Rational&, const Rational&) = default;
+};
+
+// An audio or subtitle stream. Language and bit rate are empty when the file
+// does not state them ("und", the undetermined language, counts as not stated).
+struct TrackInfo {
+    std::string codec;
+    std::optional<std::string> language;
+    std::optional<std::int64_t> bitRate; // bit/s
+};
+
+struct MediaInfo {
+    std::filesystem::path path;
+    std::string container;              // the demuxer's name, e.g. "mpeg", "matroska,webm"
+    std::int64_t durationMicroseconds = 0;
+    std::string videoCodec;
+    int width = 0;
+    int height = 0;
+    Rational frameRate;                 // 0/1 when the file states none
+    std::vector<TrackInfo> audio;
+    std::vector<TrackInfo> subtitles;
+};
+
+// Why a file could not be read. The message names the file and the cause.
+class MediaError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the running time, the video stream's frame size and rate, and the
+// audio and subtitle streams of a video file. Raises MediaError when the file
+// is missing, unreadable, not a video file of a known kind, has no video
+// stream or has no known duration. Only local files are opened: a path is
+// never taken as a URL or another protocol of the library.
+MediaInfo ProbeMedia(const std::filesystem::path& path);
+
+// A running time in whole seconds, split as the minutes and seconds fields
+// take it. Minutes are not limited to three digits.
+struct WholeRunningTime {
+    std::int64_t minutes = 0;
+    int seconds = 0;
+    std::int64_t TotalSeconds() const { return minutes * 60 + seconds; }
+};
+
+// Rounds up to the next whole second: an encode must never be planned for
+// less time than the film runs.
+WholeRunningTime RoundUpToWholeSeconds(std::int64_t durationMicroseconds);
+
+// Several files played one after another: the sum of their durations, then
+// rounded up once.
+WholeRunningTime RoundUpToWholeSeconds(const std::vector<MediaInfo>& files);
+
+} // namespace zorbex::media

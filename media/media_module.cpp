@@ -1,0 +1,63 @@
+#include "media/media_module.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+namespace zorbex::media {
+
+namespace {
+
+using ProbeEntry = int (*)(const char* path, MediaInfo* info, std::string* error);
+
+struct Module {
+    ProbeEntry probe = nullptr;
+    std::string problem; // why it could not be loaded
+};
+
+std::filesystem::path ModulePath()
+{
+    if (const char* path = std::getenv("ZORBEX_MEDIA_MODULE"); path != nullptr && *path != '\0')
+        return path;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return program.parent_path() / ZORBEX_MEDIA_MODULE_FROM_BINDIR / "zorbex_media_module.so";
+}
+
+// Loaded once for the process and never unloaded, as the dynamic linker
+// would keep a linked library.
+Module& TheModule()
+{
+    static Module module;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const std::filesystem::path path = ModulePath();
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            module.problem = "the video file reader cannot be loaded (" + std::string(dlerror()) + ")";
+            return;
+        }
+        module.probe = reinterpret_cast<ProbeEntry>(dlsym(handle, "zorbex_media_probe"));
+        if (module.probe == nullptr)
+            module.problem = "the video file reader " + path.string() + " is not the one of this program";
+    });
+    return module;
+}
+
+} // namespace
+
+MediaInfo ProbeMediaThroughModule(const std::filesystem::path& path)
+{
+    const Module& module = TheModule();
+    if (module.probe == nullptr)
+        throw MediaError(path.string() + ": " + module.problem);
+    MediaInfo info;
+    std::string error;
+    if (module.probe(path.c_str(), &info, &error) != 0)
+        throw MediaError(error);
+    return info;
+}
+
+} // namespace zorbex::media
