@@ -8,8 +8,8 @@
 #include "cli/commands.h"
 #include "cli/fd_streams.h"
 #include "cli/json_text.h"
-#include "cli/visible_text.h"
 #include "cli/video_titles.h"
+#include "cli/visible_text.h"
 #include "media/media_module.h"
 
 namespace zorbex::cli {

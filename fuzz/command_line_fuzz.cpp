@@ -1,6 +1,8 @@
 // The command line as a whole: the input up to its first "\n\n" is split at
 // each "\n" into arguments, and what follows is standard input. Arguments
-// naming paths are skipped, so that the fuzzer reads no files.
+// naming paths are skipped, so that the fuzzer reads no files; video files
+// (--input, or named in a plan from standard input) are not read either, as
+// the media module is never found.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -11,6 +13,12 @@
 #include "cli/command.h"
 
 using namespace zorbex::cli;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("ZORBEX_MEDIA_MODULE", "/nonexistent/zorbex_media_module.so", 1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -38,9 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         argv.push_back(word.c_str());
     }
-    for (std::size_t i = 1; i + 1 < argv.size(); ++i)
-        if (std::string_view(argv[i]) == "--plan" && std::string_view(argv[i + 1]) != "-")
-            return 0;
+    // --plan takes every word up to the next option: each must be "-".
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        if (std::string_view(argv[i]) != "--plan")
+            continue;
+        for (std::size_t j = i + 1; j < argv.size() && !std::string_view(argv[j]).starts_with("--"); ++j)
+            if (std::string_view(argv[j]) != "-")
+                return 0;
+    }
 
     std::istringstream in{std::string(standardInput)};
     std::ostringstream out;
