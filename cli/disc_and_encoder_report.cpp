@@ -1,5 +1,6 @@
 #include "cli/disc_and_encoder_report.h"
 
+#include "cli/decimal_separator.h"
 #include "cli/json_text.h"
 #include "cli/readable_report.h"
 
@@ -9,15 +10,20 @@ std::string DiscReport(const CommandLine& commandLine)
 {
     if (!commandLine.fitTarget || !commandLine.fit)
         return "";
+    // Every number of a readable answer takes the user's decimal separator.
+    const std::string separator = UserDecimalSeparator();
     std::string report;
-    if (const auto& disc = commandLine.fitTarget->disc)
+    if (const auto& disc = commandLine.fitTarget->disc) {
+        std::string megabytes = disc->MegabytesText();
+        if (const std::size_t point = megabytes.find('.'); point != std::string::npos)
+            megabytes = megabytes.substr(0, point) + separator + megabytes.substr(point + 1);
         report += Row("Disc", std::string(disc->name) + ", " + std::string(disc->description) + ", " +
-                                        GroupedDigits(disc->Bytes()) + " bytes = " + disc->MegabytesText() +
-                                        " MB; fits stay below " +
-                                        FitLimitText(disc->Limit()) + " MB");
+                                  GroupedDigits(disc->Bytes(), separator == "," ? '.' : ',') + " bytes = " + megabytes + " MB; fits stay below " +
+                                  FitLimitText(disc->Limit(), separator) + " MB");
+    }
     if (commandLine.reserve.hundredths > 0)
-        report += Row("Reserve", FitLimitText(commandLine.reserve) + " MB kept free; the titles stay below " +
-                                           FitLimitText(*commandLine.fit) + " MB");
+        report += Row("Reserve", FitLimitText(commandLine.reserve, separator) + " MB kept free; the titles stay below " +
+                                     FitLimitText(*commandLine.fit, separator) + " MB");
     return report;
 }
 

@@ -63,13 +63,13 @@ std::optional<FitTarget> ParseFitTarget(std::string_view text, std::string_view 
     return std::nullopt;
 }
 
-std::string GroupedDigits(std::int64_t value)
+std::string GroupedDigits(std::int64_t value, char groupSeparator)
 {
     const std::string digits = std::to_string(value < 0 ? -value : value);
     std::string text;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += ',';
+            text += groupSeparator;
         text += digits[i];
     }
     return value < 0 ? "-" + text : text;

@@ -45,7 +45,8 @@ struct FitTarget {
 std::optional<FitTarget> ParseFitTarget(std::string_view text, std::string_view decimalSeparator = ".");
 
 // "1,234,567": bytes written with thousands separators, so that the
-// capacities can be read at a glance.
-std::string GroupedDigits(std::int64_t value);
+// capacities can be read at a glance ("1.234.567" where a comma is the
+// decimal separator).
+std::string GroupedDigits(std::int64_t value, char groupSeparator = ',');
 
 } // namespace zorbex::cli

@@ -1,11 +1,11 @@
 #include "cli/batch_output.h"
 #include "cli/commands.h"
 #include "cli/disc_and_encoder_report.h"
-#include "cli/video_titles.h"
 #include "cli/exit_status.h"
 #include "cli/fit_search.h"
 #include "cli/option_errors.h"
 #include "cli/readable_report.h"
+#include "cli/video_titles.h"
 #include "estimator/errors.h"
 
 namespace zorbex::cli {

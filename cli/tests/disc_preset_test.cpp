@@ -57,6 +57,7 @@ TEST(DiscPreset, GroupedDigits)
     EXPECT_EQ(GroupedDigits(999), "999");
     EXPECT_EQ(GroupedDigits(1000), "1,000");
     EXPECT_EQ(GroupedDigits(0), "0");
+    EXPECT_EQ(GroupedDigits(8'543'666'176, '.'), "8.543.666.176");
 }
 
 } // namespace

@@ -177,6 +177,24 @@ TEST_F(VideoCommandTest, DiscPresetsFitAsTheirWholeMegabytes)
     EXPECT_EQ(nlohmann::json::parse(reserved.out)["fit"], nlohmann::json::parse(smaller.out)["fit"]);
 }
 
+// A readable answer writes every number with the user's decimal separator,
+// the disc's and the reserve's too, and groups digits with the other mark.
+TEST_F(VideoCommandTest, DiscAndReserveFollowTheUsersDecimalSeparator)
+{
+    const ScopedLocaleEnvironment german("de_DE.UTF-8");
+    const CommandRun run = RunArguments({"--time", "100:00", "--fit", "dvd5", "--reserve", "62,5"});
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find("Highest")),
+              "Disc:              dvd5, single-layer recordable DVD, 4.700.372.992 bytes = 4482,625 MB; "
+              "fits stay below 4482 MB\n"
+              "Reserve:           62,5 MB kept free; the titles stay below 4419,5 MB\n");
+    const CommandRun json = RunArguments({"--time", "100:00", "--fit", "dvd5", "--reserve", "62,5", "--json"});
+    const auto answer = nlohmann::json::parse(json.out);
+    EXPECT_EQ(answer["disc"]["megabytes"], "4482.625");
+    EXPECT_EQ(answer["reserve"], "62.5");
+    EXPECT_EQ(answer["limit"], "4419.5");
+}
+
 TEST_F(VideoCommandTest, BadOptionValuesAreRefused)
 {
     struct Case {
