@@ -10,7 +10,7 @@ namespace zorbex::media {
 // on the first call only: the programs link neither libavformat nor the codec
 // libraries it pulls in, and start as fast and as small as without them.
 // The module is looked for at $ZORBEX_MEDIA_MODULE when that is set, else in
-// the library folder beside the program's own folder (../lib/zorbex when
+// the library folder beside the program's own folder (../lib/zorbex/modules when
 // installed, and the same place in the build). Raises MediaError, also when
 // the module cannot be loaded.
 MediaInfo ProbeMediaThroughModule(const std::filesystem::path& path);

@@ -55,7 +55,7 @@ expect_files() {
 }
 expect_files "$command" \
     /usr/bin/zorbex-estimate \
-    /usr/lib/zorbex/zorbex_media_module.so \
+    /usr/lib/zorbex/modules/zorbex_media_module.so \
     /usr/share/man/man1/zorbex-estimate.1.gz \
     /usr/share/doc/zorbex-estimate/copyright \
     /usr/share/doc/zorbex-estimate/changelog.gz

@@ -18,7 +18,8 @@ done
 
 # The window loads the video file reader from the library folder on the first drop.
 modules=$(find "$prefix" -name zorbex_media_module.so)
-[[ $modules == "$prefix"/lib*/zorbex/zorbex_media_module.so ]] || fail "the video file reader is not in lib/zorbex: '$modules'"
+[[ $modules == "$prefix"/lib*/zorbex/modules/zorbex_media_module.so ]] ||
+    fail "the video file reader is not in lib/zorbex/modules: '$modules'"
 # The installed command finds it there and reads a video with it.
 video=$prefix/clip.mkv
 ffmpeg -nostdin -loglevel error -f lavfi -i testsrc=duration=1.5:size=160x120 -c:v mpeg4 "$video"
