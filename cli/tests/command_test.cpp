@@ -5,29 +5,12 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/tests/command_run.h"
 #include "cli/exit_status.h"
 #include "cli/tests/locale_environment.h"
 
 namespace zorbex::cli {
 namespace {
-
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CommandRun RunArguments(const std::vector<std::string>& arguments, const std::string& input = "")
-{
-    std::vector<const char*> argv = {"zorbex-estimate"};
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCommand(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    return {status, out.str(), err.str()};
-}
 
 struct CommandCase {
     const char* name;

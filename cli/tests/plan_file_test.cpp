@@ -9,6 +9,7 @@
 #include "cli/command.h"
 #include "cli/exit_status.h"
 #include "cli/plan_file.h"
+#include "cli/tests/command_run.h"
 #include "cli/tests/locale_environment.h"
 
 namespace zorbex::cli {
@@ -130,12 +131,6 @@ TEST(PlanParse, NinetyNineTitlesAreAllowed)
 
 // --- the --plan command, with real files -----------------------------------
 
-struct PlanRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 class PlanCommandTest : public testing::Test {
 protected:
     std::string WritePlan(const std::string& content)
@@ -156,17 +151,7 @@ protected:
             std::remove(path.c_str());
     }
 
-    static PlanRun Run(std::vector<std::string> arguments)
-    {
-        std::vector<const char*> argv = {"zorbex-estimate"};
-        for (const std::string& argument : arguments)
-            argv.push_back(argument.c_str());
-        std::istringstream in;
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = RunCommand(static_cast<int>(argv.size()), argv.data(), in, out, err);
-        return {status, out.str(), err.str()};
-    }
+    static CommandRun Run(const std::vector<std::string>& arguments) { return RunArguments(arguments); }
 
 private:
     ScopedLocaleEnvironment locale_{"C"};
@@ -181,7 +166,7 @@ const std::string kDisc = "# feature and extras\n"
 
 TEST_F(PlanCommandTest, PrintsTheTitlesAndTheirTotal)
 {
-    const PlanRun run = Run({"--plan", WritePlan(kDisc), "--fit", "4300"});
+    const CommandRun run = Run({"--plan", WritePlan(kDisc), "--fit", "4300"});
     EXPECT_EQ(run.status, kExitSuccess);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
@@ -197,7 +182,7 @@ TEST_F(PlanCommandTest, PrintsTheTitlesAndTheirTotal)
 
 TEST_F(PlanCommandTest, WritesOneJsonObject)
 {
-    const PlanRun run = Run({"--plan", WritePlan(kDisc), "--fit", "4300", "--json"});
+    const CommandRun run = Run({"--plan", WritePlan(kDisc), "--fit", "4300", "--json"});
     EXPECT_EQ(run.status, kExitSuccess);
     EXPECT_EQ(run.out,
               R"({"fit":4517,"titles":[)"
@@ -212,7 +197,7 @@ TEST_F(PlanCommandTest, TitlesShowTheValuesTheWindowWouldUse)
 {
     // 0:75 becomes 1:59 and audio 0 becomes 1; the command line's CBR mode
     // applies where a line names none.
-    const PlanRun run =
+    const CommandRun run =
         Run({"--plan", WritePlan("0:75 0\n10:00 224 cq\n"), "--fit", "4482", "--mode", "cbr", "--json"});
     EXPECT_EQ(run.status, kExitSuccess);
     EXPECT_EQ(run.out,
@@ -224,7 +209,7 @@ TEST_F(PlanCommandTest, TitlesShowTheValuesTheWindowWouldUse)
               "\n");
 
     // As text, the adjusted values follow the table, as a single estimate shows them.
-    const PlanRun text = Run({"--plan", WritePlan("0:75 0\n10:00 224 cq\n"), "--fit", "4482", "--mode", "cbr"});
+    const CommandRun text = Run({"--plan", WritePlan("0:75 0\n10:00 224 cq\n"), "--fit", "4482", "--mode", "cbr"});
     EXPECT_NE(text.out.find("788.02\n"
                             "Adjusted:          line 1: audio bit rate set to 1 (ComB1)\n"
                             "Adjusted:          line 1: minutes set to 1 (E4)\n"
@@ -237,7 +222,7 @@ TEST_F(PlanCommandTest, TitlesShowTheValuesTheWindowWouldUse)
 TEST_F(PlanCommandTest, SaysClearlyWhenNothingFits)
 {
     const std::string path = WritePlan(kDisc);
-    PlanRun run = Run({"--plan", path, "--fit", "400"});
+    CommandRun run = Run({"--plan", path, "--fit", "400"});
     EXPECT_EQ(run.status, kExitSuccess);
     EXPECT_EQ(run.out, "No common bit rate fits: even at 1 kbit/s the titles do not stay below 400 MB.\n"
                        "At 1 kbit/s their VOB sizes add up to 610.43 MB.\n"
@@ -266,7 +251,7 @@ TEST_P(PlanFailureTest, ReportsTheLineAndPrintsNoResult)
 {
     const PlanFailure& c = GetParam();
     const std::string path = WritePlan(c.content);
-    PlanRun run = Run({"--plan", path, "--fit", "4300"});
+    CommandRun run = Run({"--plan", path, "--fit", "4300"});
     EXPECT_EQ(run.status, kExitEstimateError);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "zorbex-estimate: " + path + ": " + c.message + "\n");
@@ -310,7 +295,7 @@ TEST_P(HiddenCharacterTest, MessageShowsTheWholeText)
 {
     const HiddenCharacterCase& c = GetParam();
     const std::string path = WritePlan(c.content);
-    PlanRun run = Run({"--plan", path, "--fit", "4482"});
+    CommandRun run = Run({"--plan", path, "--fit", "4482"});
     EXPECT_EQ(run.status, kExitEstimateError);
     EXPECT_EQ(run.err, "zorbex-estimate: " + path + ": " + c.readable + "\n");
     run = Run({"--plan", path, "--fit", "4482", "--json"});
@@ -337,7 +322,7 @@ TEST_F(PlanCommandTest, FolderWithoutVideosIsNoPlan)
     char folder[] = "/tmp/zorbex-plan-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     std::ofstream(std::string(folder) + "/notes.txt") << "118:30 224\n";
-    const PlanRun run = Run({"--plan", folder, "--fit", "4300"});
+    const CommandRun run = Run({"--plan", folder, "--fit", "4300"});
     std::remove((std::string(folder) + "/notes.txt").c_str());
     rmdir(folder);
     EXPECT_EQ(run.status, kExitEstimateError);
@@ -347,7 +332,7 @@ TEST_F(PlanCommandTest, FolderWithoutVideosIsNoPlan)
 
 TEST_F(PlanCommandTest, UnreadableFileIsAnError)
 {
-    const PlanRun run = Run({"--plan", testing::TempDir() + "no_such_plan.txt", "--fit", "4300"});
+    const CommandRun run = Run({"--plan", testing::TempDir() + "no_such_plan.txt", "--fit", "4300"});
     EXPECT_EQ(run.status, kExitEstimateError);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "zorbex-estimate: cannot read plan file " + testing::TempDir() +

@@ -8,6 +8,7 @@
 
 #include "cli/command.h"
 #include "cli/exit_status.h"
+#include "cli/tests/command_run.h"
 #include "cli/tests/locale_environment.h"
 #include "media/tests/fixture_videos.h"
 
@@ -15,24 +16,6 @@
 
 namespace zorbex::cli {
 namespace {
-
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CommandRun RunArguments(const std::vector<std::string>& arguments)
-{
-    std::vector<const char*> argv = {"zorbex-estimate"};
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCommand(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::string Video(const char* name) { return (media::testing::StandardVideoFolder() / name).string(); }
 
