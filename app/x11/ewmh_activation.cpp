@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "app/x11/atoms.h"
+#include "app/x11/client_message.h"
 #include "app/x11/server_time.h"
 #include "app/x11/xcb_reply.h"
 
@@ -68,14 +68,7 @@ bool Supports(std::span<const uint32_t> supported, xcb_atom_t atom)
 void SendToRoot(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
                 xcb_atom_t type, std::array<uint32_t, 3> data)
 {
-    // xcb_send_event copies exactly 32 bytes from the pointer it is given.
-    xcb_client_message_event_t message;
-    std::memset(&message, 0, sizeof message);
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = type;
-    std::copy(data.begin(), data.end(), message.data.data32);
+    const xcb_client_message_event_t message = MakeClientMessage(window, type, data);
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));

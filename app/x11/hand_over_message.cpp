@@ -1,7 +1,7 @@
 #include "app/x11/hand_over_message.h"
 
-#include <cstring>
 
+#include "app/x11/client_message.h"
 #include "app/x11/xcb_reply.h"
 
 namespace zorbex::x11 {
@@ -14,13 +14,7 @@ constexpr uint8_t kSentEventFlag = 0x80;
 
 bool SendHandOverRequest(xcb_connection_t* connection, xcb_window_t target, xcb_atom_t messageType)
 {
-    // xcb_send_event copies exactly 32 bytes from the pointer it is given.
-    xcb_client_message_event_t message;
-    std::memset(&message, 0, sizeof message);
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = target;
-    message.type = messageType;
+    const xcb_client_message_event_t message = MakeClientMessage(target, messageType);
     const auto cookie = xcb_send_event_checked(connection, 0, target, XCB_EVENT_MASK_NO_EVENT,
                                                reinterpret_cast<const char*>(&message));
     XcbPtr<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
