@@ -43,6 +43,17 @@ poll() {
     done
 }
 
+# Asks the window manager to minimise a window, again each second: a request
+# sent while a slow start (a sanitizer build) is still being managed is lost.
+minimise() {
+    local round
+    for ((round = 0; round < settle; ++round)); do
+        xdotool windowminimize "$1"
+        poll 1 is_minimised "$1" && return 0
+    done
+    return 1
+}
+
 # xdotool matches names as extended regular expressions.
 exact_name() {
     printf '^%s$' "$(printf '%s' "$1" | sed 's/[]\\.*^$()+?{}|[]/\\&/g')"
@@ -151,8 +162,7 @@ second_start_raises_the_first() {
 
 second_start_restores_the_minimised_first() {
     start_first_copy
-    xdotool windowminimize "$main_window"
-    poll "$settle" is_minimised "$main_window" || fail "the window manager did not minimise the window"
+    minimise "$main_window" || fail "the window manager did not minimise the window"
     local started_at
     started_at=$(now_ms)
     expect_hand_over
@@ -170,8 +180,7 @@ second_start_restores_the_minimised_first() {
 bring_here_from_another_desktop() {
     start_first_copy
     if [[ ${1-} == minimised ]]; then
-        xdotool windowminimize "$main_window"
-        poll "$settle" is_minimised "$main_window" || fail "the window manager did not minimise the window"
+        minimise "$main_window" || fail "the window manager did not minimise the window"
     fi
     local desktops
     desktops=$(xprop -root _NET_NUMBER_OF_DESKTOPS | sed -n 's/.* = //p')
