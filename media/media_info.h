@@ -43,6 +43,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Every file is read within this time; a file that takes longer (a damaged
+// or padded file that the library would search byte by byte) is refused.
+inline constexpr int kProbeTimeBudgetSeconds = 10;
+
+// A stated running time above this is not believed for one title: the file's
+// packets must show it, or the file is refused.
+inline constexpr std::int64_t kMaxTitleSeconds = 24 * 3600;
+
 // Reads the running time, the video stream's frame size and rate, and the
 // audio and subtitle streams of a video file. Raises MediaError when the file
 // is missing, unreadable, not a video file of a known kind, has no video
@@ -63,7 +71,7 @@ struct WholeRunningTime {
 WholeRunningTime RoundUpToWholeSeconds(std::int64_t durationMicroseconds);
 
 // Several files played one after another: the sum of their durations, then
-// rounded up once.
+// rounded up once. Raises MediaError when the sum does not fit a running time.
 WholeRunningTime RoundUpToWholeSeconds(const std::vector<MediaInfo>& files);
 
 } // namespace zorbex::media

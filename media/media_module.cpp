@@ -60,4 +60,12 @@ MediaInfo ProbeMediaThroughModule(const std::filesystem::path& path)
     return info;
 }
 
+WholeRunningTime ReadRunningTimeThroughModule(const std::vector<std::filesystem::path>& paths)
+{
+    std::vector<MediaInfo> files;
+    for (const std::filesystem::path& path : paths)
+        files.push_back(ProbeMediaThroughModule(path));
+    return RoundUpToWholeSeconds(files);
+}
+
 } // namespace zorbex::media

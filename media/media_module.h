@@ -15,4 +15,9 @@ namespace zorbex::media {
 // the module cannot be loaded.
 MediaInfo ProbeMediaThroughModule(const std::filesystem::path& path);
 
+// The running time of files played one after another, read through the
+// module: each file probed, the durations summed, rounded up once. Raises
+// MediaError naming the first file that cannot be read.
+WholeRunningTime ReadRunningTimeThroughModule(const std::vector<std::filesystem::path>& paths);
+
 } // namespace zorbex::media
