@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -56,7 +57,16 @@ inline constexpr std::int64_t kMaxTitleSeconds = 24 * 3600;
 // is missing, unreadable, not a video file of a known kind, has no video
 // stream or has no known duration. Only local files are opened: a path is
 // never taken as a URL or another protocol of the library.
-MediaInfo ProbeMedia(const std::filesystem::path& path);
+// Only regular files are read (a FIFO or a device is refused, never waited
+// on), each within `limits`; a file that is not read in that time is
+// refused with "gave up after N s". A running time is taken from the
+// packets' time stamps wherever the container's own cannot be believed
+// (estimated from the bit rate, beyond any title, files joined together), and
+// a file whose running time cannot be known is refused: never a time too low.
+struct ProbeLimits {
+    std::chrono::milliseconds timeBudget{kProbeTimeBudgetSeconds * 1000};
+};
+MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limits = {});
 
 // A running time in whole seconds, split as the minutes and seconds fields
 // take it. Minutes are not limited to three digits.

@@ -1,9 +1,10 @@
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string_view>
+#include <cstdio>
 #include <memory>
 #include <mutex>
-#include <unistd.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -12,7 +13,10 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "media/bounded_input.h"
 #include "media/media_info.h"
+#include "media/regular_file.h"
+#include "media/timestamp_scan.h"
 
 namespace zorbex::media {
 
@@ -22,8 +26,9 @@ namespace {
 // image sequences, text art) would open further files or guess a video where
 // there is none.
 constexpr const char* kVideoContainers =
-    "mpeg,mpegts,mpegvideo,matroska,webm,mov,mp4,avi,asf,flv,ogg,dv,nut,mxf,rm,m4v,h264,hevc,"
-    "yuv4mpegpipe,wtv";
+    "mpeg,mpegts,mpegvideo,matroska,webm,mov,mp4,avi,asf,flv,ogg,dv,nut,mxf,rm,m4v,yuv4mpegpipe,wtv";
+// Raw H.264 and HEVC streams are left out: their frame rate is often not
+// stated, so their running time cannot be known.
 
 [[noreturn]] void Fail(const std::filesystem::path& path, const std::string& cause)
 {
@@ -45,50 +50,66 @@ void SilenceLibraryLog()
     std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
-// The causes that the library would only give as a code, checked before it
-// sees the file: missing, a folder, not readable, empty.
-void CheckReadableFile(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found)
-        Fail(path, "no such file");
-    if (error)
-        Fail(path, error.message());
-    if (status.type() == std::filesystem::file_type::directory)
-        Fail(path, "is a folder, not a video file");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Fail(path, std::strerror(errno));
-    ::close(fd);
-    if (status.type() == std::filesystem::file_type::regular && std::filesystem::file_size(path, error) == 0 && !error)
-        Fail(path, "the file is empty");
-}
-
 struct ContextCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
 using Context = std::unique_ptr<AVFormatContext, ContextCloser>;
 
-Context Open(const std::filesystem::path& path)
+// How much the library may read to recognise a file and its streams. A real
+// file shows its streams within a few megabytes; junk after a valid header
+// would otherwise be searched to its end.
+constexpr std::int64_t kBytesToRecognise = 64LL << 20;
+
+// Files up to this size have their time stamps read whole: it takes a moment,
+// and it catches running times that the container states wrongly.
+constexpr std::int64_t kBytesAlwaysScanned = 256LL << 20;
+
+std::string Seconds(std::chrono::milliseconds budget)
 {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(budget.count()) / 1000.0);
+    return text;
+}
+
+[[noreturn]] void GiveUp(const std::filesystem::path& path, const BoundedInput& input, const ProbeLimits& limits,
+                         const char* doing)
+{
+    if (input.RanOutOfBytes())
+        Fail(path, "gave up after reading " + std::to_string(kBytesToRecognise >> 20) + " MB " + doing +
+                       " (damaged, or padded with data that is no video)");
+    Fail(path, "gave up after " + Seconds(limits.timeBudget) + " s " + doing +
+                   " (damaged, padded with data that is no video, or on a slow disc)");
+}
+
+Context Open(const std::filesystem::path& path, BoundedInput& input, const ProbeLimits& limits)
+{
+    AVFormatContext* raw = avformat_alloc_context();
+    if (raw == nullptr)
+        throw std::bad_alloc();
+    raw->pb = input.Context();
+    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    raw->interrupt_callback = input.InterruptCallback();
     AVDictionary* options = nullptr;
+    // The file is read through `input` alone; nothing it names is opened.
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", kVideoContainers, 0);
-    // "file:" keeps a name such as "a:b.mkv" or "pipe:1" from being read as
-    // another protocol.
-    const std::string url = "file:" + path.string();
-    AVFormatContext* raw = nullptr;
-    const int result = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+    input.LimitFurtherReading(kBytesToRecognise);
+    // The name is passed only for the library's guess by extension.
+    const int result = avformat_open_input(&raw, path.c_str(), nullptr, &options);
     av_dict_free(&options);
+    if (input.RanOutOfTime() || input.RanOutOfBytes())
+        GiveUp(path, input, limits, "trying to recognise the file");
     if (result == AVERROR_INVALIDDATA || result == AVERROR(EINVAL))
         Fail(path, "not a video file that can be read (damaged, truncated or of an unknown kind)");
     if (result < 0)
         Fail(path, LibraryErrorText(result));
     Context context(raw);
     const int info = avformat_find_stream_info(context.get(), nullptr);
+    if (input.RanOutOfTime() || input.RanOutOfBytes())
+        GiveUp(path, input, limits, "looking for the file's streams");
     if (info < 0)
         Fail(path, "its streams cannot be read (" + LibraryErrorText(info) + ")");
+    input.LimitFurtherReading(0);
     return context;
 }
 
@@ -120,15 +141,6 @@ Rational FrameRateOf(const AVStream& stream)
     return {0, 1};
 }
 
-std::int64_t DurationOf(const AVFormatContext& context, const AVStream& video)
-{
-    if (context.duration != AV_NOPTS_VALUE && context.duration > 0)
-        return context.duration;
-    if (video.duration != AV_NOPTS_VALUE && video.duration > 0)
-        return av_rescale_q(video.duration, video.time_base, AVRational{1, AV_TIME_BASE});
-    return 0;
-}
-
 // A file cut short after its header still states its streams and running
 // time; it is told apart by holding no picture at all. The first video packet
 // normally comes within the first few packets.
@@ -147,13 +159,50 @@ bool HoldsVideoData(AVFormatContext& context, int videoIndex)
     return found;
 }
 
+// The running time that the container states, and whether it can be
+// believed: the library's guess from the bit rate cannot, nor a time beyond
+// any title's.
+struct StatedDuration {
+    std::int64_t microseconds = 0;
+    bool trusted = false;
+};
+
+StatedDuration StatedDurationOf(const AVFormatContext& context, const AVStream& video)
+{
+    StatedDuration stated;
+    if (context.duration != AV_NOPTS_VALUE && context.duration > 0)
+        stated.microseconds = context.duration;
+    else if (video.duration != AV_NOPTS_VALUE && video.duration > 0)
+        stated.microseconds = av_rescale_q_rnd(video.duration, video.time_base, AVRational{1, AV_TIME_BASE},
+                                               static_cast<AVRounding>(AV_ROUND_UP | AV_ROUND_PASS_MINMAX));
+    stated.trusted = stated.microseconds > 0 && stated.microseconds <= kMaxTitleSeconds * 1'000'000 &&
+                     context.duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
+    return stated;
+}
+
+bool IsOneOf(const char* name, std::initializer_list<const char*> names)
+{
+    for (const char* candidate : names)
+        if (std::string_view(name) == candidate)
+            return true;
+    return false;
+}
+
+std::string HoursText(std::int64_t microseconds)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(microseconds) / 3.6e9);
+    return text;
+}
+
 } // namespace
 
-MediaInfo ProbeMedia(const std::filesystem::path& path)
+MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limits)
 {
     SilenceLibraryLog();
-    CheckReadableFile(path);
-    Context context = Open(path);
+    const RegularFile file(path);
+    BoundedInput input(file.Descriptor(), file.Size(), limits.timeBudget);
+    Context context = Open(path, input, limits);
 
     MediaInfo info;
     info.path = path;
@@ -183,11 +232,49 @@ MediaInfo ProbeMedia(const std::filesystem::path& path)
     info.width = video->codecpar->width;
     info.height = video->codecpar->height;
     info.frameRate = FrameRateOf(*video);
-    info.durationMicroseconds = DurationOf(*context, *video);
-    if (info.durationMicroseconds <= 0)
-        Fail(path, "no known running time");
-    if (!HoldsVideoData(*context, video->index))
+
+    const StatedDuration stated = StatedDurationOf(*context, *video);
+    // Program and transport streams are joined as they are (VOB files), and
+    // the library times them by their first and last stamps only.
+    const bool joinable = IsOneOf(info.container.c_str(), {"mpeg", "mpegts"});
+    // An elementary stream states no time: its pictures are counted.
+    const bool elementary = IsOneOf(info.container.c_str(), {"mpegvideo"});
+    const bool scanWhole = !stated.trusted || joinable || elementary || file.Size() <= kBytesAlwaysScanned;
+
+    if (!scanWhole) {
+        if (!HoldsVideoData(*context, video->index))
+            Fail(path, "holds no picture data (the file is cut short or damaged)");
+        info.durationMicroseconds = stated.microseconds;
+        return info;
+    }
+
+    const TimestampScan scan = ScanTimestamps(*context, video->index, joinable);
+    if (input.RanOutOfTime())
+        GiveUp(path, input, limits, "reading the time stamps to find the running time");
+    if (scan.videoPackets == 0)
         Fail(path, "holds no picture data (the file is cut short or damaged)");
+    if (!scan.complete && !stated.trusted)
+        Fail(path, "its time stamps cannot be read to the end, and the running time it states cannot be trusted");
+    std::int64_t duration = scan.microseconds;
+    if (elementary && info.frameRate.numerator > 0)
+        duration = std::max(duration, av_rescale(scan.videoPackets, std::int64_t{info.frameRate.denominator} * AV_TIME_BASE,
+                                                 info.frameRate.numerator));
+    // A believable stated time is kept where the stamps show a little less (a
+    // last picture shown longer than one frame), but not beyond what the
+    // stamps of the whole file show (a header written before the end was
+    // known), nor where they show files joined together.
+    const std::int64_t slack = std::max<std::int64_t>(1'000'000, duration / 100);
+    const bool beyondTheStamps = scan.complete && stated.microseconds > duration + slack;
+    if (stated.trusted && scan.segments <= 1 && !beyondTheStamps)
+        duration = std::max(duration, stated.microseconds);
+    if (duration <= 0)
+        Fail(path, stated.microseconds > 0 ? "no running time that can be trusted: the file states " +
+                                                 HoursText(stated.microseconds) + " h, its time stamps show none"
+                                           : std::string("no known running time"));
+    if (duration > kMaxTitleSeconds * 1'000'000)
+        Fail(path, "runs " + HoursText(duration) + " h by its time stamps; a title of more than " +
+                       std::to_string(kMaxTitleSeconds / 3600) + " h is not taken");
+    info.durationMicroseconds = duration;
     return info;
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+extern "C" {
+#include <libavformat/avio.h>
+}
+
+namespace zorbex::media {
+
+// libavformat's input, read from an opened descriptor within a deadline and a
+// byte allowance. The library resyncs byte by byte through junk and would
+// otherwise read a padded file for minutes; here every read, and every
+// interrupt check of the library, ends the reading once the time is up.
+class BoundedInput {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    BoundedInput(int fd, std::int64_t size, std::chrono::milliseconds budget);
+    ~BoundedInput();
+    BoundedInput(const BoundedInput&) = delete;
+    BoundedInput& operator=(const BoundedInput&) = delete;
+
+    AVIOContext* Context() const { return context_; }
+    AVIOInterruptCB InterruptCallback();
+
+    // Reads from here on stop once `bytes` more have been read (0: no limit).
+    void LimitFurtherReading(std::int64_t bytes);
+
+    bool TimeIsUp() const { return Clock::now() >= deadline_; }
+    // Why the reading ended early, if it did.
+    bool RanOutOfTime() const { return ranOutOfTime_; }
+    bool RanOutOfBytes() const { return ranOutOfBytes_; }
+
+private:
+    static int Read(void* opaque, std::uint8_t* buffer, int size);
+    static std::int64_t Seek(void* opaque, std::int64_t offset, int whence);
+    static int Interrupt(void* opaque);
+
+    int fd_;
+    std::int64_t size_;
+    std::int64_t position_ = 0;
+    std::int64_t bytesRead_ = 0;
+    std::int64_t byteLimit_ = 0;
+    Clock::time_point deadline_;
+    bool ranOutOfTime_ = false;
+    bool ranOutOfBytes_ = false;
+    AVIOContext* context_ = nullptr;
+};
+
+} // namespace zorbex::media

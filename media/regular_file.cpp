@@ -1,0 +1,63 @@
+#include "media/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "media/media_info.h"
+
+namespace zorbex::media {
+
+namespace {
+
+[[noreturn]] void Fail(const std::filesystem::path& path, const std::string& cause)
+{
+    throw MediaError(path.string() + ": " + cause);
+}
+
+const char* KindName(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "is a folder, not a video file";
+    if (S_ISFIFO(mode))
+        return "is a FIFO (a named pipe), not a video file; only regular files are read";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "is a device, not a video file; only regular files are read";
+    if (S_ISSOCK(mode))
+        return "is a socket, not a video file; only regular files are read";
+    return "is not a regular file; only regular files are read";
+}
+
+} // namespace
+
+RegularFile::RegularFile(const std::filesystem::path& path)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int error = errno;
+        Fail(path, error == ENOENT ? std::string("no such file") : std::string(std::strerror(error)));
+    }
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        Fail(path, std::strerror(error));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd_);
+        Fail(path, KindName(status.st_mode));
+    }
+    size_ = status.st_size;
+    if (size_ == 0) {
+        ::close(fd_);
+        Fail(path, "the file is empty");
+    }
+}
+
+RegularFile::~RegularFile() { ::close(fd_); }
+
+} // namespace zorbex::media
