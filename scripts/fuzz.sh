@@ -13,7 +13,7 @@ seconds=${1:-20}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-    targets=(batch_line plan_file field_text command_line)
+    targets=(batch_line plan_file field_text command_line probe)
 fi
 
 cmake --preset fuzz >/dev/null
@@ -26,12 +26,16 @@ for target in "${targets[@]}"; do
     corpus=build/fuzz/corpus/$target
     mkdir -p "$corpus"
     log=build/fuzz/$target.log
+    seeds=fuzz/corpus/$target
+    max_len=4096
+    # The probe's seeds are video files that the build makes, of a few kilobytes.
+    if [[ $target == probe ]]; then seeds=build/fuzz/fuzz/seeds/probe max_len=16384; fi
     dictionary=()
     if [[ -f fuzz/$target.dict ]]; then dictionary=(-dict="fuzz/$target.dict"); fi
     status=0
     # One process, no forks: the figures then say what one core does.
-    build/fuzz/fuzz/zorbex_fuzz_$target "$corpus" "fuzz/corpus/$target" "${dictionary[@]}" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+    build/fuzz/fuzz/zorbex_fuzz_$target "$corpus" "$seeds" "${dictionary[@]}" \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
         -artifact_prefix="$findings/$target-" -print_final_stats=1 >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
