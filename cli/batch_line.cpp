@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "cli/display_names.h"
 #include "cli/selection_names.h"
 #include "cli/utf8.h"
 #include "cli/visible_text.h"
@@ -15,8 +16,11 @@ namespace {
 // The members of a request, in the order in which problems are reported.
 enum Slot { E1, ComB1, E4, E5, E6, E9, Mode, FrameRateSlot, FrameSizeSlot, Padding, SlotCount, Other = SlotCount };
 
-constexpr std::array<std::string_view, SlotCount> kSlotNames = {"E1", "ComB1", "E4", "E5", "E6", "E9",
-                                                                "mode", "frameRate", "frameSize", "padding"};
+constexpr std::array<std::string_view, SlotCount> kSlotNames = {
+    kControlNames[0], kControlNames[1], kControlNames[2], kControlNames[3], kControlNames[4], kControlNames[5],
+    "mode",           "frameRate",      "frameSize",      "padding"};
+static_assert(E9 == static_cast<int>(InputControl::E9) && ComB1 == static_cast<int>(InputControl::ComB1),
+              "the first slots are the input controls, in their order");
 
 enum class SlotState { Missing, Set, WrongType, BadChoice };
 
@@ -46,9 +50,9 @@ Slot SlotOf(std::string_view name)
 std::string Choices(Slot slot)
 {
     switch (slot) {
-    case Mode: return "\"CQ\" or \"CBR\"";
-    case FrameRateSlot: return "\"29.97\" or \"23.976\"";
-    case FrameSizeSlot: return "\"352x240\", \"352x480\" or \"720x480\"";
+    case Mode: return QuotedNames(kModeChoices);
+    case FrameRateSlot: return QuotedNames(kFrameRateChoices);
+    case FrameSizeSlot: return QuotedNames(kFrameSizeChoices);
     default: return "";
     }
 }

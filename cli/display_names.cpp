@@ -2,18 +2,7 @@
 
 namespace zorbex::cli {
 
-std::string_view ControlName(InputControl control)
-{
-    switch (control) {
-    case InputControl::E1: return "E1";
-    case InputControl::ComB1: return "ComB1";
-    case InputControl::E4: return "E4";
-    case InputControl::E5: return "E5";
-    case InputControl::E6: return "E6";
-    case InputControl::E9: return "E9";
-    }
-    return "?";
-}
+std::string_view ControlName(InputControl control) { return kControlNames[static_cast<std::size_t>(control)]; }
 
 std::string_view ColorName(DisplayColor color)
 {

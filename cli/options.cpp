@@ -82,10 +82,34 @@ std::string Footer()
            "  zorbex-estimate --plan films/ --fit dvd9 --reserve 150\n";
 }
 
-// Keeps the option's given case-insensitive name as the canonical one.
-CLI::Validator OneOf(std::vector<std::string> names)
+// A validator that reads the value once, straight into `store`; its message
+// when the value cannot be read.
+template <class Read>
+CLI::Validator ReadInto(Read read, std::string expects)
 {
-    return CLI::IsMember(std::move(names), CLI::ignore_case);
+    return CLI::Validator(
+        [read](std::string& value) -> std::string {
+            std::string problem;
+            read(value, problem);
+            return problem;
+        },
+        "", std::move(expects));
+}
+
+// One of a table of choices, in any case, straight into `destination`.
+template <class Value, std::size_t Count>
+CLI::Validator ChoiceInto(const std::array<Choice<Value>, Count>& choices,
+                          std::optional<Value> (*fromAnyCase)(std::string_view), Value& destination)
+{
+    const std::string names = "{" + LowerCaseNames(choices, ",") + "}";
+    return ReadInto(
+        [names, fromAnyCase, &destination](const std::string& value, std::string& problem) {
+            if (const std::optional<Value> choice = fromAnyCase(value))
+                destination = *choice;
+            else
+                problem = value + " not in " + names;
+        },
+        names);
 }
 
 } // namespace
@@ -94,12 +118,10 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
 {
     CommandLine commandLine;
     FieldTexts& texts = commandLine.inputs.texts;
-    std::string modeName = "cq";
-    std::string frameRateName = "29.97";
-    std::string frameSizeName = "352x480";
-    std::string timeText = texts.minutes + ":" + texts.seconds;
-    std::string fitText;
-    std::string reserveText;
+    Selections& selections = commandLine.inputs.selections;
+    // The user's decimal separator, read once for the run: --fit and
+    // --reserve may be written with it.
+    const std::string separator = UserDecimalSeparator();
     std::string encoderName;
 
     CLI::App app(kDescription, "zorbex-estimate");
@@ -113,60 +135,73 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                       ->option_text(" ");
     auto* json = app.add_flag("--json", commandLine.json, "Write the answer as one JSON object in the batch format")
                      ->option_text(" ");
-    auto* mode = app.add_option("--mode", modeName, "Encoding mode: cq (constant quality, the default) or cbr")
-                     ->transform(OneOf({"cq", "cbr"}))
-                     ->option_text("cq|cbr");
-    auto* fps = app.add_option("--fps", frameRateName, "Frame rate; default 29.97")
-                    ->transform(OneOf({"29.97", "23.976"}))
-                    ->option_text("29.97|23.976");
-    auto* size = app.add_option("--size", frameSizeName, "Frame size: 352x240, 352x480 (the default) or 720x480")
-                     ->transform(OneOf({"352x240", "352x480", "720x480"}))
+    auto* mode = app.add_option("--mode", "Encoding mode: cq (constant quality, the default) or cbr")
+                     ->check(ChoiceInto(kModeChoices, ModeFromAnyCase, selections.mode))
+                     ->option_text(LowerCaseNames(kModeChoices, "|"));
+    auto* fps = app.add_option("--fps", "Frame rate; default 29.97")
+                    ->check(ChoiceInto(kFrameRateChoices, FrameRateFromAnyCase, selections.frameRate))
+                    ->option_text(LowerCaseNames(kFrameRateChoices, "|"));
+    auto* size = app.add_option("--size", "Frame size: 352x240, 352x480 (the default) or 720x480")
+                     ->check(ChoiceInto(kFrameSizeChoices, FrameSizeFromAnyCase, selections.frameSize))
                      ->option_text("WxH");
     auto* padding = app.add_flag("--padding", commandLine.inputs.selections.padding, "Padding set (CQ)")->option_text(" ");
     auto* max = app.add_option("--max", texts.maxBitRate,
                                "Maximum bit rate in kbit/s (CQ), or the average bit rate (CBR); default 3400")
                     ->option_text("N");
-    auto* audio = app.add_option("--audio", commandLine.audioText,
-                                 "Audio bit rate in kbit/s, or one per track: 224,192; default 224")
+    auto* audio = app.add_option("--audio", "Audio bit rate in kbit/s, or one per track: 224,192; default 224")
                       ->option_text("N[,N...]")
-                      ->check(CLI::Validator(
-                          [](std::string& value) {
-                              const AudioTracksParse parse = ParseAudioTracks(value);
-                              return parse.tracks ? std::string() : parse.problem;
+                      ->check(ReadInto(
+                          [&commandLine, &texts](const std::string& value, std::string& problem) {
+                              AudioTracksParse parse = ParseAudioTracks(value);
+                              if (!parse.tracks) {
+                                  problem = parse.problem;
+                                  return;
+                              }
+                              commandLine.audioText = value;
+                              texts.audioBitRate = parse.tracks->fieldText;
+                              commandLine.audioRates = std::move(parse.tracks->rates);
                           },
-                          "", "N[,N...]"));
-    auto* time = app.add_option("--time", timeText, "Running time, minutes:seconds; default 180:00")
-                     ->check(CLI::Validator(
-                         [](std::string& value) {
-                             return SplitRunningTime(value) ? std::string()
-                                                            : "expected MMM:SS, for example 180:00, not " + value;
+                          "N[,N...]"));
+    auto* time = app.add_option("--time", "Running time, minutes:seconds; default 180:00")
+                     ->check(ReadInto(
+                         [&texts](const std::string& value, std::string& problem) {
+                             const std::optional<RunningTimeTexts> running = SplitRunningTime(value);
+                             if (!running) {
+                                 problem = "expected MMM:SS, for example 180:00, not " + value;
+                                 return;
+                             }
+                             texts.minutes = running->minutes;
+                             texts.seconds = running->seconds;
                          },
-                         "", "MMM:SS"))
+                         "MMM:SS"))
                      ->option_text("MMM:SS");
     auto* clip = app.add_option("--clip", texts.clipLines, "Black-border lines added above and below (CQ); default 0")
                      ->option_text("N");
     auto* error = app.add_option("--error", texts.errorPercent, "Correction of the estimate in percent (CQ); default 100")
                       ->option_text("N");
-    auto* fit = app.add_option("--fit", fitText,
+    auto* fit = app.add_option("--fit",
                                "Find the highest bit rate whose VOB stays below LIMIT MB (of 1,048,576 bytes), "
                                "or a disc: dvd5, dvd9; not with --max")
                     ->option_text("LIMIT|dvd5|dvd9")
-                    ->check(CLI::Validator(
-                        [](std::string& value) {
-                            return ParseFitTarget(value, UserDecimalSeparator())
-                                       ? std::string()
-                                       : "expected dvd5, dvd9 or a size in MB such as 4300, 4482 or 4380.5, not " +
-                                             value;
+                    ->check(ReadInto(
+                        [&commandLine, &separator](const std::string& value, std::string& problem) {
+                            commandLine.fitTarget = ParseFitTarget(value, separator);
+                            if (!commandLine.fitTarget)
+                                problem = "expected dvd5, dvd9 or a size in MB such as 4300, 4482 or 4380.5, not " +
+                                          value;
                         },
-                        "", "LIMIT"));
-    auto* reserve = app.add_option("--reserve", reserveText, "Space in MB kept free on the disc; needs --fit")
+                        "LIMIT"));
+    auto* reserve = app.add_option("--reserve", "Space in MB kept free on the disc; needs --fit")
                         ->option_text("MB")
-                        ->check(CLI::Validator(
-                            [](std::string& value) {
-                                return ParseReserve(value, UserDecimalSeparator()) ? std::string()
-                                                           : "expected a size in MB such as 150 or 62.5, not " + value;
+                        ->check(ReadInto(
+                            [&commandLine, &separator](const std::string& value, std::string& problem) {
+                                const std::optional<FitLimit> reserve = ParseReserve(value, separator);
+                                if (reserve)
+                                    commandLine.reserve = *reserve;
+                                else
+                                    problem = "expected a size in MB such as 150 or 62.5, not " + value;
                             },
-                            "", "MB"));
+                            "MB"));
     auto* input = app.add_option("--input", commandLine.inputPath.emplace(),
                                  "Read the running time from a video file; not with --time or --plan")
                       ->option_text("FILE");
@@ -178,7 +213,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     auto* encoder = app.add_option("--encoder-args", encoderName,
                                    "Print the encoder's arguments for the bit rate found; needs --fit")
                         ->option_text("ffmpeg")
-                        ->transform(OneOf({"ffmpeg"}));
+                        ->transform(CLI::IsMember({"ffmpeg"}, CLI::ignore_case));
 
     for (CLI::Option* other :
          {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan, reserve, input, encoder})
@@ -202,27 +237,15 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
         return {std::nullopt, kExitUsage};
     }
 
-    const RunningTimeTexts running = *SplitRunningTime(timeText);
-    texts.minutes = running.minutes;
-    texts.seconds = running.seconds;
-    Selections& selections = commandLine.inputs.selections;
-    selections.mode = modeName == "cbr" ? EncodingMode::ModeCBR : EncodingMode::ModeCQ;
-    selections.frameRate = *FrameRateFromName(frameRateName);
-    selections.frameSize = *FrameSizeFromName(frameSizeName);
-    const AudioTracks tracks = *ParseAudioTracks(commandLine.audioText).tracks;
-    texts.audioBitRate = tracks.fieldText;
-    commandLine.audioRates = tracks.rates;
     if (input->count() == 0)
         commandLine.inputPath.reset();
     commandLine.encoderArgs = encoder->count() > 0;
-    if (reserve->count() > 0)
-        commandLine.reserve = *ParseReserve(reserveText, UserDecimalSeparator());
-    if (fit->count() > 0) {
-        commandLine.fitTarget = ParseFitTarget(fitText, UserDecimalSeparator());
+    if (commandLine.fitTarget) {
         commandLine.fit = LimitAfterReserve(commandLine.fitTarget->limit, commandLine.reserve);
         if (!commandLine.fit) {
-            err << "--reserve: the reserve of " << FitLimitText(commandLine.reserve, UserDecimalSeparator())
-                << " MB leaves nothing of the disc's " << FitLimitText(commandLine.fitTarget->limit, UserDecimalSeparator()) << " MB\n";
+            err << "--reserve: the reserve of " << FitLimitText(commandLine.reserve, separator)
+                << " MB leaves nothing of the disc's " << FitLimitText(commandLine.fitTarget->limit, separator)
+                << " MB\n";
             return {std::nullopt, kExitUsage};
         }
     }

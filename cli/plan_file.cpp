@@ -62,27 +62,27 @@ std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"
 // Puts one setting word into the title; the problem text when it is none.
 std::optional<std::string> ApplySetting(std::string_view word, PlanTitle& title)
 {
-    const std::string lower = AsciiLower(word);
     auto setOnce = [&](auto& slot, auto value, const char* kind) -> std::optional<std::string> {
         if (slot.has_value())
             return std::string(kind) + " given twice (" + Quoted(word) + ")";
         slot = value;
         return std::nullopt;
     };
-    if (lower == "cq")
-        return setOnce(title.mode, EncodingMode::ModeCQ, "mode");
-    if (lower == "cbr")
-        return setOnce(title.mode, EncodingMode::ModeCBR, "mode");
-    if (const auto rate = FrameRateFromName(lower))
+    if (const auto mode = ModeFromAnyCase(word))
+        return setOnce(title.mode, *mode, "mode");
+    if (const auto rate = FrameRateFromAnyCase(word))
         return setOnce(title.frameRate, *rate, "frame rate");
-    if (const auto size = FrameSizeFromName(lower))
+    if (const auto size = FrameSizeFromAnyCase(word))
         return setOnce(title.frameSize, *size, "frame size");
+    const std::string lower = AsciiLower(word);
     if (lower == "padding")
         return setOnce(title.padding, true, "padding");
     if (lower == "nopadding")
         return setOnce(title.padding, false, "padding");
-    return "unknown setting " + Quoted(word) +
-           " (expected cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, padding or nopadding)";
+    static const std::string expected = LowerCaseNames(kModeChoices, ", ") + ", " +
+                                        LowerCaseNames(kFrameRateChoices, ", ") + ", " +
+                                        LowerCaseNames(kFrameSizeChoices, ", ") + ", padding or nopadding";
+    return "unknown setting " + Quoted(word) + " (expected " + expected + ")";
 }
 
 bool IsSetting(std::string_view word)

@@ -2,48 +2,49 @@
 
 namespace zorbex::cli {
 
-std::string_view ModeName(EncodingMode mode)
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
-    return mode == EncodingMode::ModeCQ ? "CQ" : "CBR";
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
 }
 
-std::string_view FrameRateName(FrameRate rate)
+template <class Value, std::size_t Count>
+std::string_view NameOf(const std::array<Choice<Value>, Count>& choices, Value value)
 {
-    return rate == FrameRate::Fps29_97 ? "29.97" : "23.976";
+    for (const Choice<Value>& choice : choices)
+        if (choice.value == value)
+            return choice.name;
+    return choices.front().name;
 }
 
-std::string_view FrameSizeName(FrameSize size)
+template <class Value, std::size_t Count>
+std::optional<Value> ValueNamed(const std::array<Choice<Value>, Count>& choices, std::string_view name, bool anyCase)
 {
-    switch (size) {
-    case FrameSize::Size352x240: return "352x240";
-    case FrameSize::Size352x480: return "352x480";
-    case FrameSize::Size720x480: return "720x480";
-    }
-    return "352x480";
-}
-
-std::optional<EncodingMode> ModeFromName(std::string_view name)
-{
-    for (EncodingMode mode : {EncodingMode::ModeCQ, EncodingMode::ModeCBR})
-        if (name == ModeName(mode))
-            return mode;
+    for (const Choice<Value>& choice : choices)
+        if (anyCase ? SameIgnoringCase(name, choice.name) : name == choice.name)
+            return choice.value;
     return std::nullopt;
 }
 
-std::optional<FrameRate> FrameRateFromName(std::string_view name)
-{
-    for (FrameRate rate : {FrameRate::Fps29_97, FrameRate::Fps23_976})
-        if (name == FrameRateName(rate))
-            return rate;
-    return std::nullopt;
-}
+} // namespace
 
-std::optional<FrameSize> FrameSizeFromName(std::string_view name)
-{
-    for (FrameSize size : {FrameSize::Size352x240, FrameSize::Size352x480, FrameSize::Size720x480})
-        if (name == FrameSizeName(size))
-            return size;
-    return std::nullopt;
-}
+std::string_view ModeName(EncodingMode mode) { return NameOf(kModeChoices, mode); }
+std::string_view FrameRateName(FrameRate rate) { return NameOf(kFrameRateChoices, rate); }
+std::string_view FrameSizeName(FrameSize size) { return NameOf(kFrameSizeChoices, size); }
+
+std::optional<EncodingMode> ModeFromName(std::string_view name) { return ValueNamed(kModeChoices, name, false); }
+std::optional<FrameRate> FrameRateFromName(std::string_view name) { return ValueNamed(kFrameRateChoices, name, false); }
+std::optional<FrameSize> FrameSizeFromName(std::string_view name) { return ValueNamed(kFrameSizeChoices, name, false); }
+
+std::optional<EncodingMode> ModeFromAnyCase(std::string_view name) { return ValueNamed(kModeChoices, name, true); }
+std::optional<FrameRate> FrameRateFromAnyCase(std::string_view name) { return ValueNamed(kFrameRateChoices, name, true); }
+std::optional<FrameSize> FrameSizeFromAnyCase(std::string_view name) { return ValueNamed(kFrameSizeChoices, name, true); }
 
 } // namespace zorbex::cli
