@@ -97,6 +97,12 @@ std::vector<std::string> FfmpegCommand(const EncodeSettings& settings, const std
     if (rates.minimum > 0)
         words.insert(words.end(), {"-minrate:v", Kilobits(rates.minimum)});
     words.insert(words.end(), {"-bufsize:v", std::to_string(kDvdVideoBufferBits)});
+    // Content too complex for its rate (grain, noise) needs coarser steps
+    // than the linear quantiser's: without them the encoder runs out of its
+    // video buffer. A buffer half full at the start keeps a short title from
+    // spending a whole buffer more than its rate.
+    words.insert(words.end(), {"-non_linear_quant:v", "1", "-qmax:v", "28", "-rc_init_occupancy:v",
+                               std::to_string(kDvdVideoBufferBits / 2)});
     AppendAudio(words, settings);
     words.push_back(FfmpegPathWord(output));
     return words;
