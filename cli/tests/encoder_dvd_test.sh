@@ -205,6 +205,11 @@ run_case mixed-rates-cbr-720 --plan films --fit 9 --size 720x480 --mode cbr --au
 grep -q '^# picture: 320x180 source shown at 16:9 in 720x480$' mixed-rates-cbr-720.answer ||
     fail "the 16:9 title in a 720-wide frame is not shown at 16:9"
 
+# A film asked for at 23.976 fps: DVD players take no 23.976 stream without
+# pull-down flags, so it is telecined to 29.97 (checked by the frame rate code
+# and by dvdauthor).
+run_case film-23976-cbr --input films/a-film.mkv --fps 23.976 --fit 100 --mode cbr --size 352x240 --audio 192
+
 # A fit at the ceiling: the disc has room for far more than 3 s at any rate.
 run_case ceiling-cq-2-tracks --input wide/wide.mkv --fit dvd5 --size 720x480 --audio 224,192
 grep -q '^Video ceiling:     9488 kbit/s' ceiling-cq-2-tracks.answer ||
