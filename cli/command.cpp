@@ -41,6 +41,7 @@ int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream
         const RunningTimeFields time = RunningTimeFieldsOf(*commandLine.input);
         commandLine.inputs.texts.minutes = time.minutes;
         commandLine.inputs.texts.seconds = time.seconds;
+        commandLine.inputs.runningTimeMeasured = true;
     }
     if (commandLine.jsonl)
         return RunBatch(in, out);

@@ -51,7 +51,8 @@ std::string DiscJsonMembers(const CommandLine& commandLine)
 
 EncodeSettings EncodeSettingsFor(const EstimateRequest& clamped, std::int32_t bitRate, std::int64_t mpgHundredths,
                                  const std::vector<std::int32_t>& audioRates,
-                                 const std::optional<media::MediaInfo>& file)
+                                 const std::optional<media::MediaInfo>& file, const std::string& outputFolder,
+                                 std::optional<int> titleNumber)
 {
     EncodeSettings settings;
     settings.mode = clamped.mode;
@@ -61,30 +62,44 @@ EncodeSettings EncodeSettingsFor(const EstimateRequest& clamped, std::int32_t bi
     settings.mpgMegabytes = static_cast<double>(mpgHundredths) / 100.0;
     settings.seconds = std::int64_t{clamped.minutes} * 60 + clamped.seconds;
     settings.audioRates = audioRates.empty() ? std::vector<std::int32_t>{clamped.audioBitRate} : audioRates;
+    settings.outputFolder = outputFolder;
+    settings.titleNumber = titleNumber;
     if (file) {
         settings.input = file->path.string();
+        settings.source = SourcePicture{file->width, file->height, file->frameRate};
         settings.inputAudioStreams = file->audio.size();
     }
     return settings;
 }
 
+std::string CeilingReport(std::int32_t ceiling)
+{
+    return Row("Video ceiling", std::to_string(ceiling) +
+                                    " kbit/s, the highest video rate that leaves room for the audio in the DVD's "
+                                    "10,080 kbit/s; the disc has room for more");
+}
+
 std::string EncoderReport(const std::vector<TitleEncode>& titles)
 {
     std::string report = "\nEncoder arguments (ffmpeg):\n";
+    if (!titles.empty())
+        report += ShellCommandLine(MakeOutputFolderCommand(titles.front().settings.outputFolder)) + "\n";
     for (const TitleEncode& title : titles) {
-        const VideoRates rates = EncodeVideoRates(title.settings);
+        const EncodeSettings& settings = title.settings;
+        const VideoRates rates = EncodeVideoRates(settings);
         report += "# " + title.name + ": ";
-        if (title.settings.mode == EncodingMode::ModeCBR)
+        if (settings.mode == EncodingMode::ModeCBR)
             report += "CBR at " + std::to_string(rates.average) + " kbit/s\n";
         else
-            report += "two passes, average " + std::to_string(rates.average) + " kbit/s, maximum " +
-                      std::to_string(rates.maximum) + " kbit/s\n";
-        if (title.settings.inputAudioStreams && *title.settings.inputAudioStreams < title.settings.audioRates.size())
-            report += "# the file has " + std::to_string(*title.settings.inputAudioStreams) +
-                      " audio stream(s); the estimate counts " + std::to_string(title.settings.audioRates.size()) +
-                      "\n";
-        for (const auto& command : FfmpegCommands(title.settings, EncodeOutputName(title.settings.input)))
-            report += ShellCommandLine(command) + "\n";
+            report += "one pass, average and maximum " + std::to_string(rates.average) +
+                      " kbit/s, the rate of the estimated size\n";
+        const PictureHandling picture = ChoosePictureHandling(settings.source, settings.frameRate, settings.frameSize);
+        report += "# frames: " + picture.frameRateNote + "\n";
+        report += "# picture: " + picture.pictureNote + "\n";
+        if (settings.inputAudioStreams && *settings.inputAudioStreams < settings.audioRates.size())
+            report += "# the file has " + std::to_string(*settings.inputAudioStreams) +
+                      " audio stream(s); the estimate counts " + std::to_string(settings.audioRates.size()) + "\n";
+        report += ShellCommandLine(FfmpegCommand(settings, EncodeOutputPath(settings))) + "\n";
     }
     return report;
 }
@@ -92,16 +107,17 @@ std::string EncoderReport(const std::vector<TitleEncode>& titles)
 void AppendEncoderJson(std::string& out, const TitleEncode& title)
 {
     out += '[';
-    bool firstCommand = true;
-    for (const auto& command : FfmpegCommands(title.settings, EncodeOutputName(title.settings.input))) {
-        if (!firstCommand)
+    const std::vector<std::vector<std::string>> commands = {
+        MakeOutputFolderCommand(title.settings.outputFolder),
+        FfmpegCommand(title.settings, EncodeOutputPath(title.settings))};
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        if (c > 0)
             out += ',';
-        firstCommand = false;
         out += '[';
-        for (std::size_t i = 0; i < command.size(); ++i) {
+        for (std::size_t i = 0; i < commands[c].size(); ++i) {
             if (i > 0)
                 out += ',';
-            AppendJsonString(out, command[i]);
+            AppendJsonString(out, commands[c][i]);
         }
         out += ']';
     }

@@ -24,15 +24,24 @@ struct TitleEncode {
 };
 
 // The encode of a title at the bit rate found. `audioRates` are the listed
-// tracks; when empty, one track of the title's clamped audio rate.
+// tracks; when empty, one track of the title's clamped audio rate. A plan's
+// titles pass their number, which starts their outputs' names.
 EncodeSettings EncodeSettingsFor(const EstimateRequest& clamped, std::int32_t bitRate, std::int64_t mpgHundredths,
                                  const std::vector<std::int32_t>& audioRates,
-                                 const std::optional<media::MediaInfo>& file);
+                                 const std::optional<media::MediaInfo>& file, const std::string& outputFolder,
+                                 std::optional<int> titleNumber);
 
-// The ffmpeg command lines of every title, ready to paste into a shell.
+// The line that says a fit stopped at the video ceiling with room left on
+// the disc.
+std::string CeilingReport(std::int32_t ceiling);
+
+// The command lines of every title, ready to paste into a shell or to pipe
+// into one: the output folder is made first, then one ffmpeg line per title,
+// each after comments on its rates, frames and picture.
 std::string EncoderReport(const std::vector<TitleEncode>& titles);
 
-// ["ffmpeg","-i",...] arrays, one per command line, as a JSON array.
+// The title's commands as a JSON array of word arrays: the output folder's
+// mkdir, then ffmpeg.
 void AppendEncoderJson(std::string& out, const TitleEncode& title);
 
 } // namespace zorbex::cli

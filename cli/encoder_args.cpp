@@ -10,48 +10,26 @@ namespace {
 
 std::string Kilobits(std::int32_t rate) { return std::to_string(rate) + "k"; }
 
-const char* FrameRateArgument(FrameRate rate) { return rate == FrameRate::Fps29_97 ? "30000/1001" : "24000/1001"; }
-
-const char* FrameSizeArgument(FrameSize size)
-{
-    switch (size) {
-    case FrameSize::Size352x240:
-        return "352x240";
-    case FrameSize::Size352x480:
-        return "352x480";
-    case FrameSize::Size720x480:
-        break;
-    }
-    return "720x480";
-}
-
-// ffmpeg reads "a:b.mkv" as protocol "a"; "file:" keeps it a file name.
-std::string FileArgument(const std::string& path)
-{
-    return path.find(':') == std::string::npos ? path : "file:" + path;
-}
-
 std::size_t MappedAudioTracks(const EncodeSettings& settings)
 {
     const std::size_t wanted = settings.audioRates.size();
     return settings.inputAudioStreams ? std::min(wanted, *settings.inputAudioStreams) : wanted;
 }
 
-// Everything up to the audio: input, video stream, DVD target and video rates.
-std::vector<std::string> VideoPart(const EncodeSettings& settings, const VideoRates& rates)
+std::int64_t AudioRateSum(const EncodeSettings& settings)
 {
-    std::vector<std::string> words = {"ffmpeg", "-i", settings.input ? FileArgument(*settings.input) : "INPUT",
-                                      "-map", "0:v:0"};
-    // -target sets the DVD muxer, MPEG-2 video, AC-3 audio at 48 kHz, the
-    // GOP, the packet size and the mux rate; the options after it override
-    // what the fit chose.
-    words.insert(words.end(), {"-target", "ntsc-dvd", "-r", FrameRateArgument(settings.frameRate), "-s",
-                               FrameSizeArgument(settings.frameSize), "-aspect", "4:3", "-b:v",
-                               Kilobits(rates.average), "-maxrate", Kilobits(rates.maximum)});
-    if (rates.minimum > 0)
-        words.insert(words.end(), {"-minrate", Kilobits(rates.minimum)});
-    words.insert(words.end(), {"-bufsize", std::to_string(kDvdVideoBufferBits)});
-    return words;
+    std::int64_t sum = 0;
+    for (std::int32_t rate : settings.audioRates)
+        sum += rate;
+    return sum;
+}
+
+std::string Joined(const std::vector<std::string>& parts)
+{
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += (joined.empty() ? "" : ",") + part;
+    return joined;
 }
 
 void AppendAudio(std::vector<std::string>& words, const EncodeSettings& settings)
@@ -66,6 +44,10 @@ void AppendAudio(std::vector<std::string>& words, const EncodeSettings& settings
     words.insert(words.end(), {"-c:a", "ac3"});
     for (std::size_t i = 0; i < tracks; ++i)
         words.insert(words.end(), {"-b:a:" + std::to_string(i), Kilobits(settings.audioRates[i])});
+    // -target makes every track 48 kHz; without aresample's timestamp
+    // correction a 44.1 kHz track's AC-3 frames come out unevenly spaced,
+    // which the DVD author refuses to multiplex cleanly.
+    words.insert(words.end(), {"-af", "aresample=async=1"});
 }
 
 } // namespace
@@ -80,48 +62,81 @@ std::int32_t AverageVideoRateFor(double mpgMegabytes, std::int64_t seconds, std:
     return static_cast<std::int32_t>(std::clamp(video, 0.0, 1e9));
 }
 
+std::int32_t EncodeVideoCeiling(const EncodeSettings& settings) { return VideoRateCeiling(AudioRateSum(settings)); }
+
 VideoRates EncodeVideoRates(const EncodeSettings& settings)
 {
-    const std::int32_t fitted = std::min(settings.fittedBitRate, kDvdMaxVideoRate);
-    if (settings.mode == EncodingMode::ModeCBR)
-        return {fitted, fitted, fitted};
-    std::int64_t audio = 0;
-    for (std::int32_t rate : settings.audioRates)
-        audio += rate;
+    const std::int32_t ceiling = EncodeVideoCeiling(settings);
+    if (settings.mode == EncodingMode::ModeCBR) {
+        const std::int32_t rate = std::clamp(settings.fittedBitRate, 1, ceiling);
+        return {rate, rate, rate};
+    }
     const std::int32_t average =
-        std::clamp(AverageVideoRateFor(settings.mpgMegabytes, settings.seconds, audio), 1, kDvdMaxVideoRate);
-    return {average, std::max(fitted, average), 0};
+        std::clamp(AverageVideoRateFor(settings.mpgMegabytes, settings.seconds, AudioRateSum(settings)), 1, ceiling);
+    return {average, average, 0};
 }
 
-std::vector<std::vector<std::string>> FfmpegCommands(const EncodeSettings& settings, const std::string& output)
+std::vector<std::string> FfmpegCommand(const EncodeSettings& settings, const std::string& output)
 {
     const VideoRates rates = EncodeVideoRates(settings);
-    std::vector<std::string> command = VideoPart(settings, rates);
-    if (settings.mode == EncodingMode::ModeCBR) {
-        AppendAudio(command, settings);
-        command.push_back(FileArgument(output));
-        return {command};
-    }
-    const std::string log = std::filesystem::path(output).replace_extension().string() + "-pass";
-    std::vector<std::string> first = command;
-    first.insert(first.end(), {"-pass", "1", "-passlogfile", log, "-an", "-f", "dvd", "-y", "/dev/null"});
-    std::vector<std::string> second = command;
-    second.insert(second.end(), {"-pass", "2", "-passlogfile", log});
-    AppendAudio(second, settings);
-    second.push_back(FileArgument(output));
-    return {first, second};
+    const PictureHandling picture = ChoosePictureHandling(settings.source, settings.frameRate, settings.frameSize);
+    // -nostdin: a block of these lines piped into a shell must not be read
+    // by ffmpeg as its keyboard. -y: a second run replaces the first's output.
+    std::vector<std::string> words = {"ffmpeg", "-nostdin", "-y", "-i",
+                                      settings.input ? FfmpegPathWord(*settings.input) : "INPUT", "-map", "0:v:0"};
+    // -target sets the DVD muxer, MPEG-2 video, AC-3 audio at 48 kHz, the
+    // GOP of 18, the packet size and the mux rate, and its own video rates
+    // as stream options: only the ":v" forms below replace them.
+    words.insert(words.end(), {"-target", "ntsc-dvd"});
+    if (!picture.filters.empty())
+        words.insert(words.end(), {"-vf", Joined(picture.filters)});
+    words.insert(words.end(), {"-r", "30000/1001", "-s", picture.frameSize, "-aspect", picture.aspect});
+    if (picture.interlaced)
+        words.insert(words.end(), {"-flags:v", "+ilme+ildct"});
+    words.insert(words.end(), {"-b:v", Kilobits(rates.average), "-maxrate:v", Kilobits(rates.maximum)});
+    if (rates.minimum > 0)
+        words.insert(words.end(), {"-minrate:v", Kilobits(rates.minimum)});
+    words.insert(words.end(), {"-bufsize:v", std::to_string(kDvdVideoBufferBits)});
+    // Content too complex for its rate (grain, noise) needs coarser steps
+    // than the linear quantiser's: without them the encoder runs out of its
+    // video buffer. A buffer half full at the start keeps a short title from
+    // spending a whole buffer more than its rate.
+    words.insert(words.end(), {"-non_linear_quant:v", "1", "-qmax:v", "28", "-rc_init_occupancy:v",
+                               std::to_string(kDvdVideoBufferBits / 2)});
+    AppendAudio(words, settings);
+    words.push_back(FfmpegPathWord(output));
+    return words;
 }
 
-std::string EncodeOutputName(const std::optional<std::string>& input)
+std::vector<std::string> MakeOutputFolderCommand(const std::string& folder) { return {"mkdir", "-p", "--", folder}; }
+
+std::string EncodeOutputPath(const EncodeSettings& settings)
 {
-    if (!input)
-        return "OUTPUT.mpg";
-    // The extension stays in the name, so that film.mkv and film.mp4 beside
-    // each other get outputs of their own, and film.mpg is never overwritten.
-    std::filesystem::path output = *input;
-    const std::string extension = output.extension().string();
-    output.replace_extension();
-    return output.string() + (extension.empty() ? "" : "-" + extension.substr(1)) + "-dvd.mpg";
+    std::string name = "OUTPUT.mpg";
+    if (settings.input) {
+        // The extension stays in the name, so that film.mkv and film.mp4
+        // beside each other get outputs of their own.
+        std::filesystem::path file = std::filesystem::path(*settings.input).filename();
+        const std::string extension = file.extension().string();
+        file.replace_extension();
+        name = file.string() + (extension.empty() ? "" : "-" + extension.substr(1)) + "-dvd.mpg";
+    }
+    if (settings.titleNumber) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%02d-", *settings.titleNumber);
+        name = number + name;
+    }
+    return (std::filesystem::path(settings.outputFolder) / name).string();
+}
+
+std::string FfmpegPathWord(const std::string& path)
+{
+    std::string word = path;
+    if (!word.empty() && word.front() == '-')
+        word = "./" + word;
+    if (word.find(':') != std::string::npos)
+        word = "file:" + word;
+    return word;
 }
 
 std::string ShellCommandLine(const std::vector<std::string>& words)

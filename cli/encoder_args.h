@@ -5,18 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "cli/encode_picture.h"
+#include "cli/rate_ceiling.h"
 #include "estimator/request.h"
 
 namespace zorbex::cli {
 
-// The highest video rate that a DVD player must accept, and its video buffer
-// (224 KiB, in bits).
-inline constexpr std::int32_t kDvdMaxVideoRate = 9800;
+// The DVD's video buffer (224 KiB, in bits).
 inline constexpr std::int64_t kDvdVideoBufferBits = 1'835'008;
+
+// Where the encodes go unless --output-dir names another folder: a folder of
+// their own, so that a folder plan run again does not take them for titles.
+inline constexpr const char* kDefaultOutputFolder = "dvd-encodes";
 
 // One title's encode: what the fit found and the settings it was made for.
 struct EncodeSettings {
     std::optional<std::string> input;  // the video file; empty gives the template name INPUT
+    std::optional<SourcePicture> source; // what was read from it
     EncodingMode mode = EncodingMode::ModeCQ;
     FrameRate frameRate = FrameRate::Fps29_97;
     FrameSize frameSize = FrameSize::Size352x480;
@@ -25,12 +30,17 @@ struct EncodeSettings {
     std::int64_t seconds = 0;          // the running time the estimate took
     std::vector<std::int32_t> audioRates;      // one per audio track, kbit/s
     std::optional<std::size_t> inputAudioStreams; // how many the input has, when known
+    std::string outputFolder = kDefaultOutputFolder;
+    std::optional<int> titleNumber;    // a plan's titles are numbered in their outputs' names
 };
 
-// The video rates of the encode. In CBR mode all three are the fitted rate.
-// A CQ encode is made as a two-pass encode at the average rate that gives the
-// estimated MPG size, with the fitted rate as its maximum. Both are kept to
-// the DVD's highest video rate.
+// The video rates of the encode, each at most the ceiling that leaves room
+// for the audio tracks in the DVD's mux rate. CBR: all three are the fitted
+// rate. CQ: one pass at the average rate that gives the estimated MPG size,
+// with that average as its hard maximum, so that the video buffer holds the
+// size on any content (a two-pass encode of very complex or very simple
+// content aborts in ffmpeg's rate control, and a higher maximum lets
+// complex content overshoot by a fifth).
 struct VideoRates {
     std::int32_t average = 0;
     std::int32_t maximum = 0;
@@ -38,18 +48,31 @@ struct VideoRates {
 };
 VideoRates EncodeVideoRates(const EncodeSettings& settings);
 
+// The highest video rate that leaves room for the title's audio tracks.
+std::int32_t EncodeVideoCeiling(const EncodeSettings& settings);
+
 // The average video rate, in whole kbit/s rounded down, at which the CBR
 // estimate of the same running time and audio gives at most `mpgMegabytes`:
 // the CBR size formula solved for the video rate.
 std::int32_t AverageVideoRateFor(double mpgMegabytes, std::int64_t seconds, std::int64_t audioRateSum);
 
-// The ffmpeg command lines (program name first) that make a DVD-compliant
-// MPEG-2 program stream: one line in CBR mode, two passes in CQ mode.
-std::vector<std::vector<std::string>> FfmpegCommands(const EncodeSettings& settings, const std::string& output);
+// The ffmpeg command line (program name first) that makes a DVD-compliant
+// MPEG-2 program stream of the title in `output`.
+std::vector<std::string> FfmpegCommand(const EncodeSettings& settings, const std::string& output);
 
-// The name of the encode's output, beside the input: film.mkv gives
-// film-mkv-dvd.mpg; "OUTPUT.mpg" for the template.
-std::string EncodeOutputName(const std::optional<std::string>& input);
+// The command that makes the output folder.
+std::vector<std::string> MakeOutputFolderCommand(const std::string& folder);
+
+// The encode's output in the output folder: film.mkv gives
+// FOLDER/film-mkv-dvd.mpg, title 3 of a plan FOLDER/03-film-mkv-dvd.mpg, and
+// a title without a file FOLDER/OUTPUT.mpg.
+std::string EncodeOutputPath(const EncodeSettings& settings);
+
+// A file name as a word that ffmpeg reads as that file and nothing else: a
+// name with a colon gets "file:" (else "a:b.mkv" is protocol "a"), and a
+// relative one beginning with "-" gets "./" (else "-" is standard input and
+// "-y.mpg" an option).
+std::string FfmpegPathWord(const std::string& path);
 
 // A command line as a POSIX shell reads it back: words that need it are put
 // in single quotes.

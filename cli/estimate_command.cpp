@@ -3,6 +3,7 @@
 #include "cli/decimal_separator.h"
 #include "cli/exit_status.h"
 #include "cli/json_text.h"
+#include "cli/measured_time.h"
 #include "cli/option_errors.h"
 #include "cli/readable_report.h"
 #include "cli/video_titles.h"
@@ -13,7 +14,7 @@ namespace zorbex::cli {
 int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
 {
     const WindowInputs& inputs = commandLine.inputs;
-    const Recalculation recalculation = Recalculate(inputs.texts, inputs.selections, UserDecimalSeparator());
+    const Recalculation recalculation = RecalculateTitle(inputs, UserDecimalSeparator());
     if (commandLine.json) {
         std::string line;
         if (commandLine.input) {

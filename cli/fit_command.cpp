@@ -4,6 +4,7 @@
 #include "cli/exit_status.h"
 #include "cli/fit_search.h"
 #include "cli/option_errors.h"
+#include "cli/rate_ceiling.h"
 #include "cli/readable_report.h"
 #include "cli/video_titles.h"
 #include "estimator/errors.h"
@@ -12,10 +13,12 @@ namespace zorbex::cli {
 
 namespace {
 
-void WriteFitJson(const CommandLine& commandLine, std::optional<std::int32_t> bitRate,
+void WriteFitJson(const CommandLine& commandLine, std::optional<std::int32_t> bitRate, bool ceilingHeld,
                   const Recalculation& recalculation, const std::optional<TitleEncode>& encode, std::ostream& out)
 {
     std::string line = "{" + DiscJsonMembers(commandLine);
+    if (ceilingHeld && bitRate)
+        line += "\"videoCeiling\":" + std::to_string(*bitRate) + ",";
     if (commandLine.input) {
         line += "\"input\":";
         AppendMediaJson(line, *commandLine.input);
@@ -46,9 +49,16 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
     const Selections& selections = commandLine.inputs.selections;
     std::vector<OpenBitRateTitle> titles;
     std::optional<std::int32_t> bitRate;
+    bool ceilingHeld = false;
     try {
         titles.emplace_back(commandLine.inputs);
-        bitRate = FindHighestFittingBitRate(titles, *commandLine.fit);
+        // What is encoded must play: the fit then stops at the video ceiling.
+        if (commandLine.encoderArgs) {
+            const CeilingFit fit = FitBelowCeiling(titles, *commandLine.fit, CommonVideoCeiling(titles));
+            bitRate = fit.bitRate;
+            ceilingHeld = fit.ceilingHeld;
+        } else
+            bitRate = FindHighestFittingBitRate(titles, *commandLine.fit);
     } catch (const EstimatorError& error) {
         const std::string text = ErrorBoxText(error.Message());
         return ReportFailure(commandLine.json,
@@ -60,15 +70,18 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
         const std::string name = commandLine.input ? commandLine.input->path.string() : "the title";
         encode = TitleEncode{name, EncodeSettingsFor(titles.front().ClampedRequest(), *bitRate,
                                                      titles.front().SizesAt(*bitRate).mpgHundredths,
-                                                     commandLine.audioRates, commandLine.input)};
+                                                     commandLine.audioRates, commandLine.input,
+                                                     commandLine.outputFolder, std::nullopt)};
     }
     if (commandLine.json) {
-        WriteFitJson(commandLine, bitRate, recalculation, encode, out);
+        WriteFitJson(commandLine, bitRate, ceilingHeld, recalculation, encode, out);
         return kExitSuccess;
     }
     if (commandLine.input)
         out << MediaReadout(*commandLine.input);
     out << DiscReport(commandLine);
+    if (ceilingHeld)
+        out << CeilingReport(*bitRate);
     if (bitRate && recalculation.result)
         out << FitReport(*commandLine.fit, *bitRate, selections, recalculation);
     else

@@ -51,10 +51,16 @@ std::string Footer()
                        "Several audio tracks: --audio 224,192 (and the same in plan lines) counts each\n"
                        "track; the estimate takes their sum.\n"
                        "\n"
-                       "Encoding: --encoder-args ffmpeg prints, for the bit rate found, the arguments of\n"
-                       "ffmpeg for a DVD-compliant MPEG-2 program stream: CBR at the bit rate found, or\n"
-                       "in CQ mode two passes at the average that gives the estimated size, with the\n"
-                       "bit rate found as the maximum; AC-3 audio, one stream per track.\n") +
+                       "Encoding: --encoder-args ffmpeg prints, for the bit rate found, the commands that\n"
+                       "make a DVD-compliant MPEG-2 program stream of each title in --output-dir\n"
+                       "(default: dvd-encodes in the working folder; folder plans never read it): CBR at\n"
+                       "the bit rate found, or in CQ mode one pass whose average and maximum are the\n"
+                       "rate of the estimated size; AC-3 audio at 48 kHz, one stream per track; 23.976\n"
+                       "fps telecined to 29.97; wide sources at 16:9 (720x480) or letterboxed in 4:3.\n"
+                       "The fit then stops at the video ceiling that leaves room for the audio in the\n"
+                       "DVD's 10,080 kbit/s, and says so when the disc has room for more. The block can\n"
+                       "be piped into sh. The files ffmpeg makes come out about 3 % below the VOB\n"
+                       "estimate; --fit still compares the VOB estimate with the disc, the safe side.\n") +
            std::string(PlanFormatHelp()) +
            "\n"
            "Batch mode: --jsonl reads one JSON object per line, for example\n"
@@ -214,9 +220,18 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                                    "Print the encoder's arguments for the bit rate found; needs --fit")
                         ->option_text("ffmpeg")
                         ->transform(CLI::IsMember({"ffmpeg"}, CLI::ignore_case));
+    auto* outputDir = app.add_option("--output-dir", commandLine.outputFolder,
+                                     "Folder of the encodes; default dvd-encodes; needs --encoder-args")
+                          ->option_text("DIR")
+                          ->check(ReadInto(
+                              [](const std::string& value, std::string& problem) {
+                                  if (value.empty())
+                                      problem = "expected a folder name";
+                              },
+                              "DIR"));
 
     for (CLI::Option* other :
-         {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan, reserve, input, encoder})
+         {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan, reserve, input, encoder, outputDir})
         jsonl->excludes(other);
     fit->excludes(max);
     plan->needs(fit);
@@ -225,6 +240,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     input->excludes(time);
     reserve->needs(fit);
     encoder->needs(fit);
+    outputDir->needs(encoder);
 
     try {
         app.parse(argc, argv);

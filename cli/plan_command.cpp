@@ -14,6 +14,7 @@
 #include "cli/option_errors.h"
 #include "cli/plan_file.h"
 #include "cli/plan_report.h"
+#include "cli/rate_ceiling.h"
 #include "cli/readable_report.h"
 #include "cli/video_titles.h"
 #include "estimator/conversions.h"
@@ -85,7 +86,8 @@ void ReadTitleFile(PlannedTitle& planned, const std::filesystem::path& path)
 std::optional<std::vector<PlannedTitle>> CollectTitles(const CommandLine& commandLine, std::istream& in,
                                                        std::string& problem)
 {
-    const PlanSources sources = ExpandPlanArguments(commandLine.planPaths);
+    const PlanSources sources = ExpandPlanArguments(
+        commandLine.planPaths, commandLine.encoderArgs ? commandLine.outputFolder : std::string());
     if (sources.problem) {
         problem = *sources.problem;
         return std::nullopt;
@@ -145,12 +147,15 @@ std::optional<std::vector<PlannedTitle>> CollectTitles(const CommandLine& comman
     return planned;
 }
 
-void WritePlanJson(const CommandLine& commandLine, std::optional<std::int32_t> bitRate,
+void WritePlanJson(const CommandLine& commandLine, std::optional<std::int32_t> bitRate, bool ceilingHeld,
                    const std::vector<PlannedTitle>& titles, const std::vector<Recalculation>& recalculations,
                    const std::vector<TitleEncode>& encodes, std::int64_t totalMpg, std::int64_t totalVob,
                    std::ostream& out)
 {
-    std::string line = "{" + DiscJsonMembers(commandLine) + "\"fit\":";
+    std::string line = "{" + DiscJsonMembers(commandLine);
+    if (ceilingHeld && bitRate)
+        line += "\"videoCeiling\":" + std::to_string(*bitRate) + ",";
+    line += "\"fit\":";
     line += bitRate ? std::to_string(*bitRate) : std::string("null");
     line += ",\"titles\":[";
     for (std::size_t i = 0; i < titles.size(); ++i) {
@@ -223,8 +228,15 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
     }
 
     std::optional<std::int32_t> bitRate;
+    bool ceilingHeld = false;
     try {
-        bitRate = FindHighestFittingBitRate(titles, *commandLine.fit);
+        // What is encoded must play: the fit then stops at the video ceiling.
+        if (commandLine.encoderArgs) {
+            const CeilingFit fit = FitBelowCeiling(titles, *commandLine.fit, CommonVideoCeiling(titles));
+            bitRate = fit.bitRate;
+            ceilingHeld = fit.ceilingHeld;
+        } else
+            bitRate = FindHighestFittingBitRate(titles, *commandLine.fit);
     } catch (const EstimatorError& error) {
         // No bit rate computes, so the lowest does not either: the first title
         // that fails there is the one to mend.
@@ -252,7 +264,7 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
             std::vector<Recalculation> atLowest;
             for (const OpenBitRateTitle& title : titles)
                 atLowest.push_back(title.RecalculateAt(kLowestBitRate));
-            WritePlanJson(commandLine, std::nullopt, planned, atLowest, {}, 0, 0, out);
+            WritePlanJson(commandLine, std::nullopt, false, planned, atLowest, {}, 0, 0, out);
         } else
             out << DiscReport(commandLine) << NoPlanFitReport(*commandLine.fit, totalAtLowest);
         return kExitSuccess;
@@ -274,11 +286,12 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
                 planned[i].media ? planned[i].media->path.string() : "title " + std::to_string(i + 1);
             encodes.push_back({name, EncodeSettingsFor(titles[i].ClampedRequest(), *bitRate,
                                                        titles[i].SizesAt(*bitRate).mpgHundredths,
-                                                       planned[i].title.audioRates, planned[i].media)});
+                                                       planned[i].title.audioRates, planned[i].media,
+                                                       commandLine.outputFolder, static_cast<int>(i) + 1)});
         }
     }
     if (json) {
-        WritePlanJson(commandLine, bitRate, planned, recalculations, encodes, totalMpg, totalVob, out);
+        WritePlanJson(commandLine, bitRate, ceilingHeld, planned, recalculations, encodes, totalMpg, totalVob, out);
         return kExitSuccess;
     }
     std::vector<PlanRow> rows;
@@ -287,6 +300,8 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
         rows.push_back({planned[i].title.line, &titles[i].ClampedRequest(), &recalculations[i], file});
     }
     out << DiscReport(commandLine);
+    if (ceilingHeld)
+        out << CeilingReport(*bitRate);
     out << PlanReport(*commandLine.fit, *bitRate, rows, totalMpg, totalVob);
     bool firstFile = true;
     for (const PlannedTitle& title : planned) {

@@ -192,6 +192,7 @@ WindowInputs TitleInputs(const PlanTitle& title, const WindowInputs& commandLine
     inputs.texts.seconds = title.seconds;
     inputs.texts.audioBitRate = title.audioBitRate;
     // A file's running time is read and put in by the caller.
+    inputs.runningTimeMeasured = title.file.has_value();
     inputs.selections.mode = title.mode.value_or(commandLine.selections.mode);
     inputs.selections.frameRate = title.frameRate.value_or(commandLine.selections.frameRate);
     inputs.selections.frameSize = title.frameSize.value_or(commandLine.selections.frameSize);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cli/decimal_separator.h"
+#include "cli/measured_time.h"
 #include "estimator/conversions.h"
 #include "estimator/estimate.h"
 
@@ -25,7 +26,7 @@ OpenBitRateTitle::OpenBitRateTitle(const WindowInputs& inputs)
     // are read: it converts and is never clamped, so the write-backs are theirs.
     const WindowInputs probe = WithBitRate(inputs, kLowestBitRate);
     request_ = ParseRequest(probe.texts, probe.selections);
-    ClampInputs(request_);
+    ClampTitleInputs(request_, inputs.runningTimeMeasured);
 }
 
 OpenBitRateTitle::Sizes OpenBitRateTitle::SizesAt(std::int32_t bitRate) const
@@ -38,8 +39,7 @@ OpenBitRateTitle::Sizes OpenBitRateTitle::SizesAt(std::int32_t bitRate) const
 
 Recalculation OpenBitRateTitle::RecalculateAt(std::int32_t bitRate) const
 {
-    const WindowInputs inputs = WithBitRate(inputs_, bitRate);
-    return Recalculate(inputs.texts, inputs.selections, UserDecimalSeparator());
+    return RecalculateTitle(WithBitRate(inputs_, bitRate), UserDecimalSeparator());
 }
 
 std::int64_t SizeHundredths(double megabytes)

@@ -91,7 +91,7 @@ bool HasVideoExtension(const std::filesystem::path& path)
     return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }
 
-PlanSources ExpandPlanArguments(const std::vector<std::string>& arguments)
+PlanSources ExpandPlanArguments(const std::vector<std::string>& arguments, const std::filesystem::path& outputFolder)
 {
     PlanSources expanded;
     for (const std::string& argument : arguments) {
@@ -101,6 +101,10 @@ PlanSources ExpandPlanArguments(const std::vector<std::string>& arguments)
             const auto kind = HasVideoExtension(path) ? PlanSource::Kind::VideoFile : PlanSource::Kind::PlanFile;
             expanded.sources.push_back({kind, path});
             continue;
+        }
+        if (std::error_code sameError; !outputFolder.empty() && std::filesystem::equivalent(path, outputFolder, sameError)) {
+            expanded.problem = "the folder " + argument + " is the encodes' output folder (--output-dir), which is not read for titles";
+            return expanded;
         }
         std::vector<std::filesystem::path> videos;
         for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {

@@ -25,11 +25,14 @@ struct PlanSource {
 // folder gives its video files sorted by name (not those of its subfolders),
 // a name with a video extension is a video file, anything else a plan file.
 // The problem text when a folder cannot be listed or holds no video file.
+// The encodes' output folder, when given, is never read as a folder of
+// titles: a second run would take the first one's encodes for titles.
 struct PlanSources {
     std::vector<PlanSource> sources;
     std::optional<std::string> problem;
 };
-PlanSources ExpandPlanArguments(const std::vector<std::string>& arguments);
+PlanSources ExpandPlanArguments(const std::vector<std::string>& arguments,
+                                const std::filesystem::path& outputFolder = {});
 
 // A file named on a plan line is relative to the plan file's folder.
 std::filesystem::path ResolveAgainstPlan(const std::filesystem::path& planFile, const std::filesystem::path& named);

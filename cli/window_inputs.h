@@ -9,6 +9,9 @@ namespace zorbex::cli {
 struct WindowInputs {
     FieldTexts texts;
     Selections selections;
+    // The running time was read from a file: a measurement, which the
+    // window's rule of at least one minute for a typed E4 does not touch.
+    bool runningTimeMeasured = false;
 };
 
 } // namespace zorbex::cli

@@ -38,6 +38,10 @@ packaging=(
     help2man gzip
     dpkg-dev file lintian
 )
+# The DVD author that the encoder arguments' test hands every encode to.
+dvd_authoring=(
+    dvdauthor
+)
 # A locale with a decimal comma for the size texts.
 system=(
     locales
@@ -45,7 +49,7 @@ system=(
 
 packages=(
     "${build_tools[@]}" "${libraries[@]}" "${window_face[@]}" "${display_tests[@]}" "${packaging[@]}"
-    "${system[@]}"
+    "${dvd_authoring[@]}" "${system[@]}"
 )
 
 missing=()

@@ -29,44 +29,36 @@ EncodeSettings TwoTracks(EncodingMode mode)
     return settings;
 }
 
-TEST(EncoderArgs, CbrIsOnePassAtTheFittedRate)
+// The ":v" forms: -target ntsc-dvd sets maxrate:v 9000k and minrate:v 0 as
+// stream options, which win over unqualified -maxrate and -minrate.
+TEST(EncoderArgs, RatesAreGivenAsVideoStreamOptions)
 {
-    const auto commands = FfmpegCommands(TwoTracks(EncodingMode::ModeCBR), "OUTPUT.mpg");
-    ASSERT_EQ(commands.size(), 1u);
-    const auto& words = commands[0];
-    EXPECT_EQ(words.front(), "ffmpeg");
-    EXPECT_EQ(words.back(), "OUTPUT.mpg");
-    EXPECT_EQ(ValueAfter(words, "-i"), "INPUT");
-    EXPECT_EQ(ValueAfter(words, "-target"), "ntsc-dvd");
-    EXPECT_EQ(ValueAfter(words, "-r"), "24000/1001");
-    EXPECT_EQ(ValueAfter(words, "-s"), "720x480");
-    EXPECT_EQ(ValueAfter(words, "-b:v"), "5000k");
-    EXPECT_EQ(ValueAfter(words, "-maxrate"), "5000k");
-    EXPECT_EQ(ValueAfter(words, "-minrate"), "5000k");
-    EXPECT_EQ(ValueAfter(words, "-bufsize"), "1835008");
-    EXPECT_EQ(ValueAfter(words, "-c:a"), "ac3");
-    EXPECT_EQ(ValueAfter(words, "-b:a:0"), "224k");
-    EXPECT_EQ(ValueAfter(words, "-b:a:1"), "192k");
-    EXPECT_EQ(std::count(words.begin(), words.end(), "-map"), 3);
-    EXPECT_EQ(ShellCommandLine(words).find("-pass"), std::string::npos);
-}
-
-TEST(EncoderArgs, CqIsTwoPassesAtTheAverageOfTheEstimatedSize)
-{
-    const EncodeSettings settings = TwoTracks(EncodingMode::ModeCQ);
-    const auto commands = FfmpegCommands(settings, "OUTPUT.mpg");
-    ASSERT_EQ(commands.size(), 2u);
-    const std::string average = std::to_string(EncodeVideoRates(settings).average) + "k";
-    for (const auto& words : commands) {
-        EXPECT_EQ(ValueAfter(words, "-b:v"), average);
-        EXPECT_EQ(ValueAfter(words, "-maxrate"), "5000k");
-        EXPECT_EQ(ValueAfter(words, "-minrate"), "");
+    struct Case {
+        const char* name;
+        EncodingMode mode;
+        const char* average;
+        const char* maximum;
+        const char* minimum;
+    };
+    // CQ: 4312.67 MB in 180 min with 416 kbit/s of audio is 2884 kbit/s of video.
+    const Case cases[] = {{"cbr", EncodingMode::ModeCBR, "5000k", "5000k", "5000k"},
+                          {"cq", EncodingMode::ModeCQ, "2884k", "2884k", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto words = FfmpegCommand(TwoTracks(c.mode), "dvd-encodes/OUTPUT.mpg");
+        EXPECT_EQ(ValueAfter(words, "-b:v"), c.average);
+        EXPECT_EQ(ValueAfter(words, "-maxrate:v"), c.maximum);
+        EXPECT_EQ(ValueAfter(words, "-minrate:v"), c.minimum);
+        EXPECT_EQ(ValueAfter(words, "-bufsize:v"), "1835008");
+        EXPECT_EQ(ValueAfter(words, "-maxrate"), "");
+        EXPECT_EQ(ValueAfter(words, "-pass"), "");
+        EXPECT_EQ(words[1], "-nostdin");
+        EXPECT_EQ(words[2], "-y");
+        EXPECT_EQ(ValueAfter(words, "-target"), "ntsc-dvd");
+        EXPECT_EQ(ValueAfter(words, "-r"), "30000/1001");
+        EXPECT_EQ(ValueAfter(words, "-af"), "aresample=async=1");
+        EXPECT_EQ(words.back(), "dvd-encodes/OUTPUT.mpg");
     }
-    EXPECT_EQ(ValueAfter(commands[0], "-pass"), "1");
-    EXPECT_EQ(commands[0].back(), "/dev/null");
-    EXPECT_EQ(ValueAfter(commands[1], "-pass"), "2");
-    EXPECT_EQ(ValueAfter(commands[1], "-b:a:1"), "192k");
-    EXPECT_EQ(commands[1].back(), "OUTPUT.mpg");
 }
 
 // The average comes from the CBR size formula solved for the video rate: the
@@ -105,16 +97,31 @@ TEST(EncoderArgs, AverageRateReproducesTheEstimatedSize)
     }
 }
 
-TEST(EncoderArgs, RatesStayWithinWhatADvdPlayerTakes)
+// The mux rate of 10,080 kbit/s holds the video, the audio and the packs'
+// headers; 9800 is the video's own limit.
+TEST(EncoderArgs, RatesLeaveRoomForTheAudioInTheMuxRate)
 {
-    EncodeSettings settings = TwoTracks(EncodingMode::ModeCBR);
-    settings.fittedBitRate = 9999;
-    EXPECT_EQ(EncodeVideoRates(settings).maximum, kDvdMaxVideoRate);
-    settings.mode = EncodingMode::ModeCQ;
-    settings.mpgMegabytes = 40000;
-    const VideoRates rates = EncodeVideoRates(settings);
-    EXPECT_EQ(rates.average, kDvdMaxVideoRate);
-    EXPECT_EQ(rates.maximum, kDvdMaxVideoRate);
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> audio;
+        std::int32_t ceiling;
+    };
+    const Case cases[] = {{"no audio", {}, 9800},
+                          {"224", {224}, 9680},
+                          {"224+192", {224, 192}, 9488},
+                          {"3 x 448", {448, 448, 448}, 8560}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EncodeSettings settings = TwoTracks(EncodingMode::ModeCBR);
+        settings.audioRates = c.audio;
+        settings.fittedBitRate = 9999;
+        EXPECT_EQ(EncodeVideoRates(settings).maximum, c.ceiling);
+        settings.mode = EncodingMode::ModeCQ;
+        settings.mpgMegabytes = 40000;
+        const VideoRates rates = EncodeVideoRates(settings);
+        EXPECT_EQ(rates.average, c.ceiling);
+        EXPECT_EQ(rates.maximum, c.ceiling);
+    }
 }
 
 TEST(EncoderArgs, AudioMapsOnlyTheTracksTheInputHas)
@@ -122,30 +129,62 @@ TEST(EncoderArgs, AudioMapsOnlyTheTracksTheInputHas)
     EncodeSettings settings = TwoTracks(EncodingMode::ModeCBR);
     settings.input = "films/silent.mkv";
     settings.inputAudioStreams = 0;
-    auto words = FfmpegCommands(settings, EncodeOutputName(settings.input))[0];
+    auto words = FfmpegCommand(settings, EncodeOutputPath(settings));
     EXPECT_EQ(std::count(words.begin(), words.end(), "-map"), 1);
     EXPECT_NE(std::find(words.begin(), words.end(), "-an"), words.end());
-    EXPECT_EQ(words.back(), "films/silent-mkv-dvd.mpg");
+    EXPECT_EQ(ValueAfter(words, "-af"), "");
+    EXPECT_EQ(words.back(), "dvd-encodes/silent-mkv-dvd.mpg");
 
     settings.inputAudioStreams = 1;
-    words = FfmpegCommands(settings, "out.mpg")[0];
+    words = FfmpegCommand(settings, "out.mpg");
     EXPECT_EQ(std::count(words.begin(), words.end(), "-map"), 2);
     EXPECT_EQ(ValueAfter(words, "-b:a:1"), "");
 }
 
-TEST(EncoderArgs, NamesAreKeptFilesAndQuotedForTheShell)
+TEST(EncoderArgs, OutputsGoToTheOutputFolderNumberedInAPlan)
 {
-    EXPECT_EQ(EncodeOutputName(std::nullopt), "OUTPUT.mpg");
-    EXPECT_EQ(EncodeOutputName("dvd.mpg"), "dvd-mpg-dvd.mpg");
-    EXPECT_EQ(EncodeOutputName("film"), "film-dvd.mpg");
+    struct Case {
+        const char* name;
+        std::optional<std::string> input;
+        std::string folder;
+        std::optional<int> number;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"template", std::nullopt, "dvd-encodes", std::nullopt, "dvd-encodes/OUTPUT.mpg"},
+        {"file", "films/dvd.mpg", "dvd-encodes", std::nullopt, "dvd-encodes/dvd-mpg-dvd.mpg"},
+        {"no extension", "film", "out", std::nullopt, "out/film-dvd.mpg"},
+        {"plan title", "a/film.mkv", "dvd-encodes", 3, "dvd-encodes/03-film-mkv-dvd.mpg"},
+        {"same name, other folder", "b/film.mkv", "dvd-encodes", 4, "dvd-encodes/04-film-mkv-dvd.mpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EncodeSettings settings = TwoTracks(EncodingMode::ModeCBR);
+        settings.input = c.input;
+        settings.outputFolder = c.folder;
+        settings.titleNumber = c.number;
+        EXPECT_EQ(EncodeOutputPath(settings), c.output);
+    }
+}
+
+TEST(EncoderArgs, PathWordsAreFilesAndQuotedForTheShell)
+{
+    struct Case {
+        const char* path;
+        const char* word;
+    };
+    const Case cases[] = {{"-", "./-"},
+                          {"-y.mkv", "./-y.mkv"},
+                          {"-o/x.mpg", "./-o/x.mpg"},
+                          {"a:b.mkv", "file:a:b.mkv"},
+                          {"-a:b.mkv", "file:./-a:b.mkv"},
+                          {"/films/-y.mkv", "/films/-y.mkv"},
+                          {"films/main.mkv", "films/main.mkv"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FfmpegPathWord(c.path), c.word) << c.path;
     EXPECT_EQ(ShellCommandLine({"ffmpeg", "-i", "my film.mkv", "-b:v", "5000k"}), "ffmpeg -i 'my film.mkv' -b:v 5000k");
     EXPECT_EQ(ShellCommandLine({"it's", ""}), "'it'\\''s' ''");
     EXPECT_EQ(ShellCommandLine({"映画.mkv"}), "'映画.mkv'");
-    EncodeSettings settings = TwoTracks(EncodingMode::ModeCBR);
-    settings.input = "a:b.mkv";
-    const auto words = FfmpegCommands(settings, EncodeOutputName(settings.input))[0];
-    EXPECT_EQ(ValueAfter(words, "-i"), "file:a:b.mkv");
-    EXPECT_EQ(words.back(), "file:a:b-mkv-dvd.mpg");
 }
 
 // The printed arguments run: Debian's ffmpeg encodes 2 s of its own test
@@ -164,21 +203,23 @@ TEST(EncoderArgs, PrintedArgumentsMakeADvdProgramStream)
         int height;
         media::Rational frameRate;
     };
+    // Every title comes out at 29.97 fps, a 23.976 one telecined.
     const Case cases[] = {
         {EncodingMode::ModeCBR, FrameRate::Fps29_97, FrameSize::Size352x240, 352, 240, {30000, 1001}},
-        {EncodingMode::ModeCQ, FrameRate::Fps23_976, FrameSize::Size720x480, 720, 480, {24000, 1001}},
+        {EncodingMode::ModeCQ, FrameRate::Fps23_976, FrameSize::Size720x480, 720, 480, {30000, 1001}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode == EncodingMode::ModeCQ ? "two passes" : "CBR");
+        SCOPED_TRACE(c.mode == EncodingMode::ModeCQ ? "CQ" : "CBR");
         EncodeSettings settings = TwoTracks(c.mode);
         settings.frameRate = c.rate;
         settings.frameSize = c.size;
         settings.input = input.string();
         settings.inputAudioStreams = 2;
-        const std::string output = EncodeOutputName(settings.input);
-        std::filesystem::remove(output);
-        for (const auto& command : FfmpegCommands(settings, output))
-            ASSERT_EQ(media::testing::RunProgram(command), 0) << ShellCommandLine(command);
+        settings.outputFolder = (folder.path() / "encodes").string();
+        const std::string output = EncodeOutputPath(settings);
+        ASSERT_EQ(media::testing::RunProgram(MakeOutputFolderCommand(settings.outputFolder)), 0);
+        const auto command = FfmpegCommand(settings, output);
+        ASSERT_EQ(media::testing::RunProgram(command), 0) << ShellCommandLine(command);
 
         const media::MediaInfo encoded = media::ProbeMedia(output);
         EXPECT_EQ(encoded.container, "mpeg");

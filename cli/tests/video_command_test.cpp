@@ -27,8 +27,8 @@ private:
     ScopedLocaleEnvironment locale_{"C"};
 };
 
-// The running time read from the file gives exactly the estimate of the same
-// time typed: 3.4 s is taken as 0:04.
+// The running time read from the file is a measurement: 3.4 s is estimated
+// as 0:04, while a typed 0:04 keeps the window's rule of at least a minute.
 TEST_F(VideoCommandTest, InputTakesTheRunningTimeFromTheFile)
 {
     const CommandRun fromFile = RunArguments({"--input", Video("dvd.mpg"), "--mode", "cbr", "--json"});
@@ -42,11 +42,14 @@ TEST_F(VideoCommandTest, InputTakesTheRunningTimeFromTheFile)
     EXPECT_EQ(answer["input"]["frameRate"], "30000/1001");
     EXPECT_EQ(answer["input"]["audio"].size(), 0u);
 
+    // (3400 + 224) kbit/s x 2048/2018 x 4 s = 1.75 MB.
+    EXPECT_EQ(answer["E7"], "1.75");
+    EXPECT_EQ(answer["E8"], "1.8");
+    EXPECT_EQ(answer["writeBacks"], nlohmann::json::array());
+
     const CommandRun typed = RunArguments({"--time", "0:04", "--mode", "cbr", "--json"});
-    const auto typedAnswer = nlohmann::json::parse(typed.out);
-    EXPECT_EQ(answer["E7"], typedAnswer["E7"]);
-    EXPECT_EQ(answer["E8"], typedAnswer["E8"]);
-    EXPECT_EQ(answer["writeBacks"], typedAnswer["writeBacks"]);
+    EXPECT_EQ(typed.out, R"({"writeBacks":[{"control":"E4","text":"1"}],"E8Color":"windowText","E7":"28.06","E8":"28.9"})"
+                         "\n");
 
     const CommandRun readable = RunArguments({"--input", Video("films.mkv")});
     ASSERT_EQ(readable.status, kExitSuccess);
@@ -83,10 +86,14 @@ TEST_F(VideoCommandTest, FolderPlanAnswersWithEncoderArgumentsForEveryFile)
     for (const auto& title : answer["titles"]) {
         SCOPED_TRACE(title["file"]["file"].get<std::string>());
         EXPECT_TRUE(title["line"].is_null());
-        EXPECT_EQ(title["encoderArgs"].size(), 2u); // CQ: two passes
-        EXPECT_EQ(title["encoderArgs"][1][2], title["file"]["file"]);
+        ASSERT_EQ(title["encoderArgs"].size(), 2u); // the output folder, then one pass
+        EXPECT_EQ(title["encoderArgs"][0], nlohmann::json::parse(R"(["mkdir","-p","--","dvd-encodes"])"));
+        EXPECT_EQ(title["encoderArgs"][1][4], title["file"]["file"]);
     }
-    EXPECT_EQ(answer["fit"], 9999);
+    // Short clips leave the disc room beyond the video ceiling for 224 kbit/s
+    // of audio: 10,080 x 2018/2048 - 28 - 224.
+    EXPECT_EQ(answer["fit"], 9680);
+    EXPECT_EQ(answer["videoCeiling"], 9680);
 
     const CommandRun readable = RunArguments({"--plan", folder, "--fit", "dvd5", "--encoder-args", "ffmpeg"});
     ASSERT_EQ(readable.status, kExitSuccess);
@@ -114,7 +121,7 @@ TEST_F(VideoCommandTest, PlanLinesNameFilesRelativeToThePlan)
     EXPECT_EQ(titles[0]["file"]["file"], (folder.path() / "映画 第1部.mkv").string());
     EXPECT_EQ(titles[0]["line"], 1);
     EXPECT_EQ(titles[0]["file"]["seconds"], 3);
-    EXPECT_EQ(titles[0]["encoderArgs"].size(), 1u); // CBR: one pass
+    EXPECT_EQ(titles[0]["encoderArgs"].size(), 2u); // the output folder, then one pass
     EXPECT_EQ(titles[1]["file"]["file"], (folder.path() / "extras/making of.mkv").string());
     EXPECT_FALSE(titles[2].contains("file"));
 
