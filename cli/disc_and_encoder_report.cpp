@@ -3,6 +3,7 @@
 #include "cli/decimal_separator.h"
 #include "cli/json_text.h"
 #include "cli/readable_report.h"
+#include "cli/visible_text.h"
 
 namespace zorbex::cli {
 
@@ -73,7 +74,9 @@ std::string EncoderReport(const std::vector<TitleEncode>& titles)
     std::string report = "\nEncoder arguments (ffmpeg):\n";
     for (const TitleEncode& title : titles) {
         const VideoRates rates = EncodeVideoRates(title.settings);
-        report += "# " + title.name + ": ";
+        // The comment shows the name escaped: a line end in it would start a
+        // line of its own, which the shell would run.
+        report += "# " + VisibleText(title.name) + ": ";
         if (title.settings.mode == EncodingMode::ModeCBR)
             report += "CBR at " + std::to_string(rates.average) + " kbit/s\n";
         else
@@ -101,7 +104,7 @@ void AppendEncoderJson(std::string& out, const TitleEncode& title)
         for (std::size_t i = 0; i < command.size(); ++i) {
             if (i > 0)
                 out += ',';
-            AppendJsonString(out, command[i]);
+            AppendJsonBytes(out, command[i]);
         }
         out += ']';
     }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "cli/shell_word.h"
+
 namespace zorbex::cli {
 
 namespace {
@@ -25,10 +27,11 @@ const char* FrameSizeArgument(FrameSize size)
     return "720x480";
 }
 
-// ffmpeg reads "a:b.mkv" as protocol "a"; "file:" keeps it a file name.
+// ffmpeg reads "a:b.mkv" as protocol "a", and an output "-x.mpg" as an
+// option; "file:" keeps both file names.
 std::string FileArgument(const std::string& path)
 {
-    return path.find(':') == std::string::npos ? path : "file:" + path;
+    return path.find(':') == std::string::npos && !path.starts_with('-') ? path : "file:" + path;
 }
 
 std::size_t MappedAudioTracks(const EncodeSettings& settings)
@@ -130,20 +133,7 @@ std::string ShellCommandLine(const std::vector<std::string>& words)
     for (const std::string& word : words) {
         if (!line.empty())
             line += ' ';
-        const bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                                   "0123456789-_./:,=+%@") == std::string::npos;
-        if (plain) {
-            line += word;
-            continue;
-        }
-        line += '\'';
-        for (char c : word) {
-            if (c == '\'')
-                line += "'\\''";
-            else
-                line += c;
-        }
-        line += '\'';
+        line += ShellWord(word);
     }
     return line;
 }

@@ -51,8 +51,8 @@ std::vector<std::vector<std::string>> FfmpegCommands(const EncodeSettings& setti
 // film-mkv-dvd.mpg; "OUTPUT.mpg" for the template.
 std::string EncodeOutputName(const std::optional<std::string>& input);
 
-// A command line as a POSIX shell reads it back: words that need it are put
-// in single quotes.
+// A command line that bash reads back word for word, each word as ShellWord
+// writes it: plain, in single quotes, or in $'...' with escapes.
 std::string ShellCommandLine(const std::vector<std::string>& words);
 
 } // namespace zorbex::cli
