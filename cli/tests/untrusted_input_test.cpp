@@ -53,8 +53,9 @@ TEST_P(UntrustedInputTest, AnswersWithAShortMessage)
     const CommandRun run = RunArguments(c.arguments, c.input);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
-    if (c.status != kExitSuccess)
+    if (c.status != kExitSuccess) {
         EXPECT_EQ(run.out, "");
+    }
 }
 
 const std::string kPlan[] = {"--plan", "-", "--fit", "4482"};
