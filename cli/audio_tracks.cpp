@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "cli/short_text.h"
+
 namespace zorbex::cli {
 
 AudioTracksParse ParseAudioTracks(std::string_view text)
@@ -10,7 +12,7 @@ AudioTracksParse ParseAudioTracks(std::string_view text)
         return {AudioTracks{std::string(text), {}}, {}};
 
     auto fail = [&](const std::string& why) {
-        return AudioTracksParse{std::nullopt, "audio bit rates '" + std::string(text) + "': " + why};
+        return AudioTracksParse{std::nullopt, "audio bit rates " + QuotedShort(text) + ": " + why};
     };
     AudioTracks tracks;
     std::int64_t sum = 0;
@@ -26,10 +28,10 @@ AudioTracksParse ParseAudioTracks(std::string_view text)
         std::int64_t rate = 0;
         for (char c : item) {
             if (c < '0' || c > '9')
-                return fail("track " + number + " is not a whole number of kbit/s: '" + std::string(item) + "'");
+                return fail("track " + number + " is not a whole number of kbit/s: " + QuotedShort(item));
             rate = rate * 10 + (c - '0');
             if (rate > std::numeric_limits<std::int32_t>::max())
-                return fail("track " + number + " is too large: '" + std::string(item) + "'");
+                return fail("track " + number + " is too large: " + QuotedShort(item));
         }
         if (rate <= 0)
             return fail("track " + number + " must be above 0 kbit/s");

@@ -4,6 +4,7 @@
 
 #include "cli/batch_line.h"
 #include "cli/batch_output.h"
+#include "cli/option_errors.h"
 
 namespace zorbex::cli {
 
@@ -30,8 +31,13 @@ int RunBatch(std::istream& in, std::ostream& out)
         if (auto problem = ReadBatchLine(line, inputs)) {
             anyInvalid = true;
             AppendInvalidLine(answer, *problem);
-        } else
-            AppendRecalculationLine(answer, Recalculate(inputs.texts, inputs.selections, kJsonDecimalSeparator));
+        } else {
+            Recalculation recalculation = Recalculate(inputs.texts, inputs.selections, kJsonDecimalSeparator);
+            // The error quotes a field text whole, which may be a long one.
+            if (recalculation.error)
+                recalculation.error = WithFieldTextsShortened(*recalculation.error, inputs.texts);
+            AppendRecalculationLine(answer, recalculation);
+        }
         // No flush here: the process's input flushes the answers before it
         // waits for more, so a pipe still converses line by line.
         out.write(answer.data(), static_cast<std::streamsize>(answer.size()));

@@ -3,6 +3,7 @@
 #include "cli/decimal_separator.h"
 #include "cli/json_text.h"
 #include "cli/readable_report.h"
+#include "cli/visible_text.h"
 
 namespace zorbex::cli {
 
@@ -87,7 +88,9 @@ std::string EncoderReport(const std::vector<TitleEncode>& titles)
     for (const TitleEncode& title : titles) {
         const EncodeSettings& settings = title.settings;
         const VideoRates rates = EncodeVideoRates(settings);
-        report += "# " + title.name + ": ";
+        // The comment shows the name escaped: a line end in it would start a
+        // line of its own, which the shell would run.
+        report += "# " + VisibleText(title.name) + ": ";
         if (settings.mode == EncodingMode::ModeCBR)
             report += "CBR at " + std::to_string(rates.average) + " kbit/s\n";
         else
@@ -117,7 +120,7 @@ void AppendEncoderJson(std::string& out, const TitleEncode& title)
         for (std::size_t i = 0; i < commands[c].size(); ++i) {
             if (i > 0)
                 out += ',';
-            AppendJsonString(out, commands[c][i]);
+            AppendJsonBytes(out, commands[c][i]);
         }
         out += ']';
     }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "cli/shell_word.h"
+
 namespace zorbex::cli {
 
 namespace {
@@ -145,20 +147,7 @@ std::string ShellCommandLine(const std::vector<std::string>& words)
     for (const std::string& word : words) {
         if (!line.empty())
             line += ' ';
-        const bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                                   "0123456789-_./:,=+%@") == std::string::npos;
-        if (plain) {
-            line += word;
-            continue;
-        }
-        line += '\'';
-        for (char c : word) {
-            if (c == '\'')
-                line += "'\\''";
-            else
-                line += c;
-        }
-        line += '\'';
+        line += ShellWord(word);
     }
     return line;
 }

@@ -74,8 +74,8 @@ std::string EncodeOutputPath(const EncodeSettings& settings);
 // "-y.mpg" an option).
 std::string FfmpegPathWord(const std::string& path);
 
-// A command line as a POSIX shell reads it back: words that need it are put
-// in single quotes.
+// A command line that bash reads back word for word, each word as ShellWord
+// writes it: plain, in single quotes, or in $'...' with escapes.
 std::string ShellCommandLine(const std::vector<std::string>& words);
 
 } // namespace zorbex::cli

@@ -14,7 +14,10 @@ namespace zorbex::cli {
 int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
 {
     const WindowInputs& inputs = commandLine.inputs;
-    const Recalculation recalculation = RecalculateTitle(inputs, UserDecimalSeparator());
+    Recalculation recalculation = RecalculateTitle(inputs, UserDecimalSeparator());
+    // The error quotes a field text whole, which may be a long one.
+    if (recalculation.error)
+        recalculation.error = WithFieldTextsShortened(*recalculation.error, inputs.texts);
     if (commandLine.json) {
         std::string line;
         if (commandLine.input) {
@@ -28,9 +31,13 @@ int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream&
         out << line;
         return recalculation.result ? kExitSuccess : kExitEstimateError;
     }
-    if (!recalculation.result)
-        return ReportFailure(
-            false, WithOptionNamed(inputs.texts, ErrorBoxText(recalculation.error.value_or(std::string()))), out, err);
+    if (!recalculation.result) {
+        const std::string boxText = ErrorBoxText(recalculation.error.value_or(std::string()));
+        return ReportFailure(false,
+                             commandLine.input ? WithOptionOrFileNamed(inputs.texts, boxText, commandLine.input->path)
+                                               : WithOptionNamed(inputs.texts, boxText),
+                             out, err);
+    }
     if (commandLine.input)
         out << MediaReadout(*commandLine.input);
     out << EstimateReport(inputs.selections, recalculation);

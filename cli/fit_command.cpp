@@ -60,9 +60,14 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
         } else
             bitRate = FindHighestFittingBitRate(titles, *commandLine.fit);
     } catch (const EstimatorError& error) {
-        const std::string text = ErrorBoxText(error.Message());
-        return ReportFailure(commandLine.json,
-                             commandLine.json ? text : WithOptionNamed(commandLine.inputs.texts, text, false), out, err);
+        const FieldTexts& texts = commandLine.inputs.texts;
+        const std::string text = WithFieldTextsShortened(ErrorBoxText(error.Message()), texts);
+        if (commandLine.json)
+            return ReportFailure(true, text, out, err);
+        return ReportFailure(false,
+                             commandLine.input ? WithOptionOrFileNamed(texts, text, commandLine.input->path, false)
+                                               : WithOptionNamed(texts, text, false),
+                             out, err);
     }
     const Recalculation recalculation = titles.front().RecalculateAt(bitRate.value_or(kLowestBitRate));
     std::optional<TitleEncode> encode;

@@ -4,7 +4,12 @@
 
 namespace zorbex::cli {
 
-void AppendJsonString(std::string& out, std::string_view text)
+namespace {
+
+// How a byte that is not part of well-formed UTF-8 is written.
+enum class StrayBytes { Replaced, Escaped };
+
+void AppendJson(std::string& out, std::string_view text, StrayBytes strayBytes)
 {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
@@ -27,7 +32,12 @@ void AppendJsonString(std::string& out, std::string_view text)
         if (c >= 0x80) {
             const std::size_t length = Utf8CharLength(text, i);
             if (length == 0) {
-                out += "\\ufffd";
+                if (strayBytes == StrayBytes::Escaped) {
+                    out += "\\udc";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else
+                    out += "\\ufffd";
                 ++i;
             } else {
                 out.append(text, i, length);
@@ -55,5 +65,11 @@ void AppendJsonString(std::string& out, std::string_view text)
     }
     out += '"';
 }
+
+} // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) { AppendJson(out, text, StrayBytes::Replaced); }
+
+void AppendJsonBytes(std::string& out, std::string_view bytes) { AppendJson(out, bytes, StrayBytes::Escaped); }
 
 } // namespace zorbex::cli

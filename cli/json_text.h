@@ -11,4 +11,10 @@ namespace zorbex::cli {
 // output is always valid JSON whatever bytes a field held.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// The same for a text whose exact bytes matter, a file name or an encoder
+// argument: a byte that is not part of well-formed UTF-8 is written as the
+// lone surrogate \udc80 to \udcff (0xDC00 plus the byte), as Python's
+// surrogateescape does, so that json.loads and os.fsencode give the bytes back.
+void AppendJsonBytes(std::string& out, std::string_view bytes);
+
 } // namespace zorbex::cli

@@ -1,5 +1,6 @@
 #include "cli/option_errors.h"
 
+#include "cli/short_text.h"
 #include "estimator/conversions.h"
 #include "estimator/errors.h"
 
@@ -38,6 +39,33 @@ std::string WithOptionNamed(const FieldTexts& texts, const std::string& boxText,
 {
     const std::optional<InputControl> control = FirstFieldNotConverting(texts, withMaxBitRate);
     return control ? OptionExpectation(*control) + ": " + boxText : boxText;
+}
+
+bool RunningTimeDoesNotConvert(const FieldTexts& texts, bool withMaxBitRate)
+{
+    const std::optional<InputControl> control = FirstFieldNotConverting(texts, withMaxBitRate);
+    return control == InputControl::E4 || control == InputControl::E5;
+}
+
+std::string FileRunningTimeProblem(const FieldTexts& texts, const std::string& boxText,
+                                   const std::filesystem::path& file)
+{
+    return file.string() + ": the running time read from the file, " + ShortVisibleText(texts.minutes) + ":" +
+           ShortVisibleText(texts.seconds) + ", is more than the minutes field holds: " + boxText;
+}
+
+std::string WithOptionOrFileNamed(const FieldTexts& texts, const std::string& boxText,
+                                  const std::filesystem::path& file, bool withMaxBitRate)
+{
+    if (RunningTimeDoesNotConvert(texts, withMaxBitRate))
+        return FileRunningTimeProblem(texts, boxText, file);
+    return WithOptionNamed(texts, boxText, withMaxBitRate);
+}
+
+std::string WithFieldTextsShortened(std::string message, const FieldTexts& texts)
+{
+    return WithLongTextsShortened(std::move(message), {texts.maxBitRate, texts.audioBitRate, texts.minutes,
+                                                       texts.seconds, texts.clipLines, texts.errorPercent});
 }
 
 } // namespace zorbex::cli

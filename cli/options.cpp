@@ -9,6 +9,8 @@
 #include "cli/reserve.h"
 #include "cli/running_time.h"
 #include "cli/selection_names.h"
+#include "cli/short_text.h"
+#include "cli/visible_text.h"
 
 namespace zorbex::cli {
 
@@ -38,7 +40,11 @@ std::string Footer()
                        "and \"limit\" come first.\n"
                        "\n"
                        "Video files: --input FILE reads the running time from the file (rounded up to\n"
-                       "whole seconds) in place of --time, and the answer shows what was read.\n"
+                       "whole seconds) in place of --time, and the answer shows what was read. Each\n"
+                       "video file is read within " + std::to_string(media::kProbeTimeBudgetSeconds) +
+                       " seconds, or refused; only regular files are read.\n" +
+                       "In a folder, hidden files (names beginning with a full stop, such as the ._NAME\n"
+                       "files macOS leaves) are skipped, and the answer lists those that were.\n"
                        "\n"
                        "Several titles: --plan FILE... --fit LIMIT finds the highest bit rate, common to\n"
                        "all titles, at which the sum of their VOB sizes stays below LIMIT. Each FILE is\n"
@@ -134,6 +140,19 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     app.set_version_flag("--version", std::string("zorbex-estimate ") + ZORBEX_VERSION);
     app.footer(Footer());
     app.get_formatter()->column_width(28);
+    // The library's messages quote the arguments whole: each long one is cut
+    // short, and every line is shown with its invisible characters escaped.
+    std::vector<std::string_view> arguments(argv + 1, argv + std::max(argc, 1));
+    app.failure_message([&arguments](const CLI::App* failed, const CLI::Error& error) {
+        const std::string message = WithLongTextsShortened(CLI::FailureMessage::simple(failed, error), arguments);
+        std::string shown;
+        std::size_t start = 0;
+        for (std::size_t end = message.find('\n'); end != std::string::npos; end = message.find('\n', start)) {
+            shown += VisibleText(std::string_view(message).substr(start, end - start)) + "\n";
+            start = end + 1;
+        }
+        return shown + VisibleText(std::string_view(message).substr(start));
+    });
 
     auto* jsonl = app.add_flag("--jsonl", commandLine.jsonl,
                                "Batch mode: one JSON request per input line, one JSON answer per output line; "
@@ -173,7 +192,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                          [&texts](const std::string& value, std::string& problem) {
                              const std::optional<RunningTimeTexts> running = SplitRunningTime(value);
                              if (!running) {
-                                 problem = "expected MMM:SS, for example 180:00, not " + value;
+                                 problem = "expected MMM:SS, for example 180:00, not " + ShortVisibleText(value);
                                  return;
                              }
                              texts.minutes = running->minutes;
@@ -194,7 +213,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                             commandLine.fitTarget = ParseFitTarget(value, separator);
                             if (!commandLine.fitTarget)
                                 problem = "expected dvd5, dvd9 or a size in MB such as 4300, 4482 or 4380.5, not " +
-                                          value;
+                                          ShortVisibleText(value);
                         },
                         "LIMIT"));
     auto* reserve = app.add_option("--reserve", "Space in MB kept free on the disc; needs --fit")
@@ -205,7 +224,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                                 if (reserve)
                                     commandLine.reserve = *reserve;
                                 else
-                                    problem = "expected a size in MB such as 150 or 62.5, not " + value;
+                                    problem = "expected a size in MB such as 150 or 62.5, not " + ShortVisibleText(value);
                             },
                             "MB"));
     auto* input = app.add_option("--input", commandLine.inputPath.emplace(),

@@ -1,10 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <iterator>
-
 #include "cli/batch_output.h"
 #include "cli/commands.h"
 #include "cli/disc_and_encoder_report.h"
@@ -13,10 +6,12 @@
 #include "cli/json_text.h"
 #include "cli/option_errors.h"
 #include "cli/plan_file.h"
+#include "cli/plan_input.h"
 #include "cli/plan_report.h"
 #include "cli/rate_ceiling.h"
 #include "cli/readable_report.h"
 #include "cli/video_titles.h"
+#include "cli/visible_text.h"
 #include "estimator/conversions.h"
 #include "estimator/errors.h"
 #include "media/media_module.h"
@@ -24,36 +19,6 @@
 namespace zorbex::cli {
 
 namespace {
-
-// The whole file, or the reason it cannot be read. Plain POSIX calls, so that
-// a directory or a failing read is reported as such instead of as an empty plan.
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string& problem)
-{
-    auto fail = [&](int error) {
-        problem = "cannot read plan file " + path + ": " + std::strerror(error);
-        return std::nullopt;
-    };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
-    std::string content;
-    char buffer[65536];
-    while (true) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            close(fd);
-            return fail(error);
-        }
-        if (n == 0)
-            break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return content;
-}
 
 // A title of the plan: a line of a plan file, or a video file given to --plan
 // directly (line 0), with what was read from its file.
@@ -81,9 +46,11 @@ void ReadTitleFile(PlannedTitle& planned, const std::filesystem::path& path)
     planned.title.seconds = time.seconds;
 }
 
-// Every title of every --plan argument, in order, numbered across them all;
-// the problem text when an argument or a file of it cannot be read.
+// Every title of every --plan argument, in order, numbered across them all,
+// and the hidden files of folders that were skipped; the problem text when an
+// argument or a file of it cannot be read.
 std::optional<std::vector<PlannedTitle>> CollectTitles(const CommandLine& commandLine, std::istream& in,
+                                                       std::vector<std::filesystem::path>& skipped,
                                                        std::string& problem)
 {
     const PlanSources sources = ExpandPlanArguments(
@@ -92,6 +59,7 @@ std::optional<std::vector<PlannedTitle>> CollectTitles(const CommandLine& comman
         problem = *sources.problem;
         return std::nullopt;
     }
+    skipped = sources.skipped;
     std::vector<PlannedTitle> planned;
     for (const PlanSource& source : sources.sources) {
         if (source.kind == PlanSource::Kind::VideoFile) {
@@ -111,12 +79,12 @@ std::optional<std::vector<PlannedTitle>> CollectTitles(const CommandLine& comman
         const bool fromInput = source.path == kPlanFromStandardInput;
         // Messages name the plan by its path, or as standard input.
         const std::string path = fromInput ? std::string("standard input") : source.path.string();
-        const std::optional<std::string> content =
-            fromInput ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
-                      : ReadWholeFile(path, problem);
-        if (!content)
+        const PlanText text = fromInput ? ReadPlanStream(in) : ReadPlanFile(path);
+        if (!text.content) {
+            problem = text.problem;
             return std::nullopt;
-        PlanParse plan = ParsePlan(*content, commandLine.audioText);
+        }
+        PlanParse plan = ParsePlan(*text.content, commandLine.audioText);
         if (plan.problem) {
             problem = path + ": " + *plan.problem;
             return std::nullopt;
@@ -147,12 +115,30 @@ std::optional<std::vector<PlannedTitle>> CollectTitles(const CommandLine& comman
     return planned;
 }
 
+// "Skipped:  films/._film.mkv (a hidden file)" for each, escaped as every name.
+std::string SkippedRows(const std::vector<std::filesystem::path>& skipped)
+{
+    std::string rows;
+    for (const auto& path : skipped)
+        rows += Row("Skipped", VisibleText(path.string()) + " (a hidden file)");
+    return rows;
+}
+
 void WritePlanJson(const CommandLine& commandLine, std::optional<std::int32_t> bitRate, bool ceilingHeld,
-                   const std::vector<PlannedTitle>& titles, const std::vector<Recalculation>& recalculations,
-                   const std::vector<TitleEncode>& encodes, std::int64_t totalMpg, std::int64_t totalVob,
-                   std::ostream& out)
+                   const std::vector<PlannedTitle>& titles, const std::vector<std::filesystem::path>& skipped,
+                   const std::vector<Recalculation>& recalculations, const std::vector<TitleEncode>& encodes,
+                   std::int64_t totalMpg, std::int64_t totalVob, std::ostream& out)
 {
     std::string line = "{" + DiscJsonMembers(commandLine);
+    if (!skipped.empty()) {
+        line += "\"skipped\":[";
+        for (std::size_t i = 0; i < skipped.size(); ++i) {
+            if (i > 0)
+                line += ',';
+            AppendJsonBytes(line, skipped[i].string());
+        }
+        line += "],";
+    }
     if (ceilingHeld && bitRate)
         line += "\"videoCeiling\":" + std::to_string(*bitRate) + ",";
     line += "\"fit\":";
@@ -206,13 +192,14 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
         try {
             ParseFieldInteger(text);
         } catch (const ConversionError& error) {
-            const std::string boxText = ErrorBoxText(error.Message());
+            const std::string boxText = WithFieldTextsShortened(ErrorBoxText(error.Message()), commandLine.inputs.texts);
             return ReportFailure(json, json ? boxText : OptionExpectation(control) + ": " + boxText, out, err);
         }
     }
 
     std::string problem;
-    const std::optional<std::vector<PlannedTitle>> collected = CollectTitles(commandLine, in, problem);
+    std::vector<std::filesystem::path> skipped;
+    const std::optional<std::vector<PlannedTitle>> collected = CollectTitles(commandLine, in, skipped, problem);
     if (!collected)
         return ReportFailure(json, problem, out, err);
     const std::vector<PlannedTitle>& planned = *collected;
@@ -220,10 +207,18 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
     // titles[i] is the window state of planned[i].
     std::vector<OpenBitRateTitle> titles;
     for (const PlannedTitle& title : planned) {
+        const WindowInputs inputs = TitleInputs(title.title, commandLine.inputs);
         try {
-            titles.emplace_back(TitleInputs(title.title, commandLine.inputs));
+            titles.emplace_back(inputs);
         } catch (const EstimatorError& error) {
-            return ReportFailure(json, Place(title) + ": " + ErrorBoxText(error.Message()), out, err);
+            const std::string boxText = WithFieldTextsShortened(ErrorBoxText(error.Message()), inputs.texts);
+            // A running time read from a file that does not convert is the file's.
+            return ReportFailure(json,
+                                 Place(title) + ": " +
+                                     (title.media && RunningTimeDoesNotConvert(inputs.texts, false)
+                                          ? FileRunningTimeProblem(inputs.texts, boxText, title.media->path)
+                                          : boxText),
+                                 out, err);
         }
     }
 
@@ -264,9 +259,9 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
             std::vector<Recalculation> atLowest;
             for (const OpenBitRateTitle& title : titles)
                 atLowest.push_back(title.RecalculateAt(kLowestBitRate));
-            WritePlanJson(commandLine, std::nullopt, false, planned, atLowest, {}, 0, 0, out);
+            WritePlanJson(commandLine, std::nullopt, false, planned, skipped, atLowest, {}, 0, 0, out);
         } else
-            out << DiscReport(commandLine) << NoPlanFitReport(*commandLine.fit, totalAtLowest);
+            out << DiscReport(commandLine) << NoPlanFitReport(*commandLine.fit, totalAtLowest) << SkippedRows(skipped);
         return kExitSuccess;
     }
 
@@ -291,7 +286,8 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
         }
     }
     if (json) {
-        WritePlanJson(commandLine, bitRate, ceilingHeld, planned, recalculations, encodes, totalMpg, totalVob, out);
+        WritePlanJson(commandLine, bitRate, ceilingHeld, planned, skipped, recalculations, encodes, totalMpg, totalVob,
+                      out);
         return kExitSuccess;
     }
     std::vector<PlanRow> rows;
@@ -303,6 +299,7 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
     if (ceilingHeld)
         out << CeilingReport(*bitRate);
     out << PlanReport(*commandLine.fit, *bitRate, rows, totalMpg, totalVob);
+    out << SkippedRows(skipped);
     bool firstFile = true;
     for (const PlannedTitle& title : planned) {
         if (!title.media)

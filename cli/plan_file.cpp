@@ -5,6 +5,7 @@
 #include "cli/audio_tracks.h"
 #include "cli/running_time.h"
 #include "cli/selection_names.h"
+#include "cli/short_text.h"
 #include "cli/video_titles.h"
 
 namespace zorbex::cli {
@@ -57,14 +58,12 @@ std::string AsciiLower(std::string_view word)
     return lower;
 }
 
-std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
-
 // Puts one setting word into the title; the problem text when it is none.
 std::optional<std::string> ApplySetting(std::string_view word, PlanTitle& title)
 {
     auto setOnce = [&](auto& slot, auto value, const char* kind) -> std::optional<std::string> {
         if (slot.has_value())
-            return std::string(kind) + " given twice (" + Quoted(word) + ")";
+            return std::string(kind) + " given twice (" + QuotedShort(word) + ")";
         slot = value;
         return std::nullopt;
     };
@@ -82,7 +81,7 @@ std::optional<std::string> ApplySetting(std::string_view word, PlanTitle& title)
     static const std::string expected = LowerCaseNames(kModeChoices, ", ") + ", " +
                                         LowerCaseNames(kFrameRateChoices, ", ") + ", " +
                                         LowerCaseNames(kFrameSizeChoices, ", ") + ", padding or nopadding";
-    return "unknown setting " + Quoted(word) + " (expected " + expected + ")";
+    return "unknown setting " + QuotedShort(word) + " (expected " + expected + ")";
 }
 
 bool IsSetting(std::string_view word)
@@ -108,6 +107,9 @@ std::optional<std::string> ReadTitle(const std::vector<Word>& words, PlanTitle& 
     if (words[0].quoted || HasVideoExtension(std::string(words[0].text))) {
         if (words[0].text.empty())
             return std::string("the file name in quotes is empty");
+        // The system would read the name only up to the NUL: another file.
+        if (words[0].text.find('\0') != std::string_view::npos)
+            return "the file name " + QuotedShort(words[0].text) + " holds a NUL byte, which no file name can";
         title.file = std::string(words[0].text);
         if (words.size() > 1 && !words[1].quoted && !IsSetting(words[1].text)) {
             if (auto problem = ReadAudio(words[1].text, title))
@@ -118,7 +120,7 @@ std::optional<std::string> ReadTitle(const std::vector<Word>& words, PlanTitle& 
     } else {
         const auto time = SplitRunningTime(words[0].text);
         if (!time)
-            return "the running time must be MMM:SS, found " + Quoted(words[0].text);
+            return "the running time must be MMM:SS, found " + QuotedShort(words[0].text);
         title.minutes = time->minutes;
         title.seconds = time->seconds;
         if (words.size() < 2)
@@ -147,6 +149,12 @@ PlanParse ParsePlan(std::string_view content, std::string_view defaultAudio)
         std::string_view line = content.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
+        if (line.size() > kMaxPlanLineBytes) {
+            parse.problem = PlanPlace(lineNumber, static_cast<int>(parse.titles.size()) + 1) + ": the line is longer than " +
+                            std::to_string(kMaxPlanLineBytes) + " bytes";
+            parse.titles.clear();
+            return parse;
+        }
 
         bool unclosed = false;
         const std::vector<Word> words = SplitWords(line, unclosed);
@@ -200,6 +208,8 @@ WindowInputs TitleInputs(const PlanTitle& title, const WindowInputs& commandLine
     return inputs;
 }
 
+static_assert(kMaxPlanBytes == 1024 * 1024 && kMaxPlanLineBytes == 4096, "the help states the limits");
+
 std::string_view PlanFormatHelp()
 {
     return "Plan file: one title per line, written\n"
@@ -212,6 +222,8 @@ std::string_view PlanFormatHelp()
            "padding, nopadding. Settings not given on a line come from --mode, --fps,\n"
            "--size and --padding; --clip and --error apply to every title. Words are\n"
            "separated by spaces or tabs, '#' starts a comment, blank lines are skipped.\n"
+           "A plan file is a regular file of at most 1 MiB (1,048,576 bytes), also on\n"
+           "standard input, with lines of at most 4096 bytes.\n"
            "Example:\n"
            "  # main feature, then two extras\n"
            "  118:30 224\n"

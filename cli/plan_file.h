@@ -35,6 +35,12 @@ inline constexpr std::string_view kPlanFromStandardInput = "-";
 // A DVD holds at most 99 titles.
 inline constexpr std::size_t kMaxPlanTitles = 99;
 
+// A plan is read whole, so its size is bounded: 99 titles need a few
+// kilobytes, and a plan far larger is a wrong file (or /dev/zero).
+inline constexpr std::size_t kMaxPlanBytes = 1024 * 1024;
+// The longest line, line end excluded: room for a full path and settings.
+inline constexpr std::size_t kMaxPlanLineBytes = 4096;
+
 struct PlanParse {
     std::vector<PlanTitle> titles;
     std::optional<std::string> problem; // "line 3: ..." when the plan is malformed
@@ -46,7 +52,9 @@ struct PlanParse {
 // tracks, "224,192". In place of MMM:SS a line may name a video file: a word
 // in double quotes, or one ending in a video extension; AUDIO may then be
 // left out, and `defaultAudio` holds for it. Words are separated by spaces or
-// tabs; "#" outside quotes starts a comment; blank lines are skipped.
+// tabs; "#" outside quotes starts a comment; blank lines are skipped. A line
+// longer than kMaxPlanLineBytes, and a file name holding a NUL byte, make the
+// plan malformed.
 PlanParse ParsePlan(std::string_view content, std::string_view defaultAudio = "224");
 
 // The window state of a title: the command line's state with the title's

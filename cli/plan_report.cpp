@@ -6,6 +6,7 @@
 #include "cli/decimal_separator.h"
 #include "cli/readable_report.h"
 #include "cli/selection_names.h"
+#include "cli/visible_text.h"
 
 namespace zorbex::cli {
 
@@ -64,7 +65,7 @@ std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<P
             line.push_back("-");
         }
         if (files)
-            line.push_back(row.file);
+            line.push_back(VisibleText(row.file));
         cells.push_back(std::move(line));
     }
     std::vector<std::string> total(header.size());
@@ -101,7 +102,7 @@ std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<P
     // Values the window would adjust, as a single estimate shows them.
     for (const PlanRow& row : rows)
         for (const WriteBack& writeBack : row.recalculation->writeBacks)
-            report += Row("Adjusted", (row.line > 0 ? "line " + std::to_string(row.line) : row.file) + ": " +
+            report += Row("Adjusted", (row.line > 0 ? "line " + std::to_string(row.line) : VisibleText(row.file)) + ": " +
                                           AdjustedText(writeBack, row.request->mode));
     report += UnitRow();
     return report;

@@ -6,6 +6,7 @@
 
 #include "cli/json_text.h"
 #include "cli/readable_report.h"
+#include "cli/visible_text.h"
 
 namespace zorbex::cli {
 
@@ -51,9 +52,9 @@ std::string TracksText(const std::vector<media::TrackInfo>& tracks)
     std::string text = std::to_string(tracks.size());
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         text += i == 0 ? " (" : "; ";
-        text += tracks[i].codec;
+        text += VisibleText(tracks[i].codec);
         if (tracks[i].language)
-            text += " " + *tracks[i].language;
+            text += " " + VisibleText(*tracks[i].language);
         if (tracks[i].bitRate && *tracks[i].bitRate >= 500)
             text += " " + std::to_string((*tracks[i].bitRate + 500) / 1000) + " kbit/s";
     }
@@ -107,9 +108,14 @@ PlanSources ExpandPlanArguments(const std::vector<std::string>& arguments, const
             return expanded;
         }
         std::vector<std::filesystem::path> videos;
+        const std::size_t skippedBefore = expanded.skipped.size();
         for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
             std::error_code typeError;
-            if (it->is_regular_file(typeError) && HasVideoExtension(it->path()))
+            if (!it->is_regular_file(typeError) || !HasVideoExtension(it->path()))
+                continue;
+            if (it->path().filename().string().starts_with('.'))
+                expanded.skipped.push_back(it->path());
+            else
                 videos.push_back(it->path());
         }
         if (error) {
@@ -118,9 +124,12 @@ PlanSources ExpandPlanArguments(const std::vector<std::string>& arguments, const
         }
         if (videos.empty()) {
             expanded.problem = "the folder " + argument + " holds no video file";
+            if (expanded.skipped.size() > skippedBefore)
+                expanded.problem->append(" but hidden ones, which are skipped");
             return expanded;
         }
         std::sort(videos.begin(), videos.end());
+        std::sort(expanded.skipped.begin() + static_cast<std::ptrdiff_t>(skippedBefore), expanded.skipped.end());
         for (auto& video : videos)
             expanded.sources.push_back({PlanSource::Kind::VideoFile, std::move(video)});
     }
@@ -145,11 +154,14 @@ RunningTimeFields RunningTimeFieldsOf(const media::MediaInfo& info)
 std::string MediaReadout(const media::MediaInfo& info)
 {
     const RunningTimeFields fields = RunningTimeFieldsOf(info);
-    std::string readout = Row("File", info.path.string());
+    // Every text that comes from the file or its name is shown escaped: a name
+    // with a line end must not make rows of its own, nor an ESC reach the terminal.
+    std::string readout = Row("File", VisibleText(info.path.string()));
     readout += Row("Running time", DurationText(info.durationMicroseconds) + ", taken as " + fields.minutes + ":" +
                                        fields.seconds);
-    readout += Row("Video", info.videoCodec + ", " + std::to_string(info.width) + "x" + std::to_string(info.height) +
-                                ", " + FrameRateText(info.frameRate) + ", in " + info.container);
+    readout += Row("Video", VisibleText(info.videoCodec) + ", " + std::to_string(info.width) + "x" +
+                                std::to_string(info.height) + ", " + FrameRateText(info.frameRate) + ", in " +
+                                VisibleText(info.container));
     readout += Row("Audio streams", TracksText(info.audio));
     readout += Row("Subtitle streams", TracksText(info.subtitles));
     return readout;
@@ -159,7 +171,7 @@ void AppendMediaJson(std::string& out, const media::MediaInfo& info)
 {
     const RunningTimeFields fields = RunningTimeFieldsOf(info);
     out += "{\"file\":";
-    AppendJsonString(out, info.path.string());
+    AppendJsonBytes(out, info.path.string());
     out += ",\"durationMicroseconds\":" + std::to_string(info.durationMicroseconds);
     out += ",\"minutes\":" + fields.minutes + ",\"seconds\":" + std::to_string(std::stoi(fields.seconds));
     out += ",\"container\":";

@@ -24,11 +24,15 @@ struct PlanSource {
 // Turns the --plan arguments into plan files and video files, in order: a
 // folder gives its video files sorted by name (not those of its subfolders),
 // a name with a video extension is a video file, anything else a plan file.
-// The problem text when a folder cannot be listed or holds no video file.
-// The encodes' output folder, when given, is never read as a folder of
-// titles: a second run would take the first one's encodes for titles.
+// A folder's hidden files (names beginning with a full stop, such as the
+// "._film.mkv" files that macOS leaves on other disks) are no titles: those
+// with a video extension are listed as skipped. The problem text when a
+// folder cannot be listed or holds no video file. The encodes' output folder,
+// when given, is never read as a folder of titles: a second run would take
+// the first one's encodes for titles.
 struct PlanSources {
     std::vector<PlanSource> sources;
+    std::vector<std::filesystem::path> skipped;
     std::optional<std::string> problem;
 };
 PlanSources ExpandPlanArguments(const std::vector<std::string>& arguments,

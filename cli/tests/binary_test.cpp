@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -292,5 +293,55 @@ TEST(Binary, UnreadableInputIsReported)
     EXPECT_EQ(child.Wait(), 1);
     EXPECT_EQ(errors, "zorbex-estimate: cannot read standard input: Is a directory\n");
 }
+
+struct PlanSourceCase {
+    const char* name;
+    std::string plan;      // the --plan argument; FIFO is replaced by a FIFO made for the test
+    const char* input;     // standard input, or nullptr for the pipe
+    std::string message;
+};
+
+void PrintTo(const PlanSourceCase& c, std::ostream* out) { *out << c.name; }
+
+class PlanSourceTest : public testing::TestWithParam<PlanSourceCase> {};
+
+// A plan that is no regular file, or that never ends, is refused at once
+// with a clear message: the command neither waits for a writer nor reads
+// without end.
+TEST_P(PlanSourceTest, IsRefusedAtOnce)
+{
+    const PlanSourceCase& c = GetParam();
+    char folder[] = "/tmp/zorbex-cli-fifo-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/plan.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string plan = c.plan == "FIFO" ? fifo : c.plan;
+    std::string message = c.message;
+    if (const std::size_t at = message.find("FIFO"); c.plan == "FIFO" && at != std::string::npos)
+        message.replace(at, 4, fifo);
+    {
+        Child child({"--plan", plan, "--fit", "4482"}, "/dev/null", c.input);
+        const bool ended = child.EndsWithinTenSeconds();
+        EXPECT_TRUE(ended) << "still running after ten seconds";
+        if (ended) {
+            EXPECT_EQ(child.Wait(), 1);
+            EXPECT_EQ(child.ReadAll(), message);
+        }
+    }
+    unlink(fifo.c_str());
+    rmdir(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, PlanSourceTest,
+    testing::Values(
+        PlanSourceCase{"Fifo", "FIFO", nullptr,
+                       "zorbex-estimate: cannot read plan file FIFO: it is a FIFO, not a plan file\n"},
+        PlanSourceCase{"Device", "/dev/zero", nullptr,
+                       "zorbex-estimate: cannot read plan file /dev/zero: it is a device, not a plan file\n"},
+        PlanSourceCase{"StandardInputWithoutEnd", "-", "/dev/zero",
+                       "zorbex-estimate: the plan on standard input holds more than 1 MiB (1,048,576 bytes), the most "
+                       "a plan may hold\n"}),
+    [](const testing::TestParamInfo<PlanSourceCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -45,6 +45,28 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"ShiftJisBytes", "\x82\xA0", R"("\ufffd\ufffd")"}),
     [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
 
+class JsonBytesTest : public testing::TestWithParam<EscapeCase> {};
+
+// A file name keeps every byte: one that is no UTF-8 becomes the lone
+// surrogate that Python's surrogateescape turns back into it.
+TEST_P(JsonBytesTest, KeepsEveryByte)
+{
+    std::string out;
+    AppendJsonBytes(out, GetParam().text);
+    EXPECT_EQ(out, GetParam().json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, JsonBytesTest,
+    testing::Values(EscapeCase{"Plain", "films/main feature.mkv", R"("films/main feature.mkv")"},
+                    EscapeCase{"Japanese", "映画.mkv", "\"映画.mkv\""},
+                    EscapeCase{"LineEndAndQuote", "a\n\"b", R"("a\n\"b")"},
+                    EscapeCase{"Latin1Byte", "caf\xe9.mkv", R"("caf\udce9.mkv")"},
+                    EscapeCase{"TruncatedCharacter", "\xE3\x81.mkv", R"("\udce3\udc81.mkv")"},
+                    EscapeCase{"EncodedSurrogate", "\xED\xA0\x80", R"("\udced\udca0\udc80")"},
+                    EscapeCase{"ByteFF", "\xff", R"("\udcff")"}),
+    [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+
 // Whatever bytes a field holds, the line stays valid JSON, and text that was
 // valid UTF-8 comes back byte for byte.
 TEST(JsonStringRoundTrip, RandomBytesAlwaysParse)
