@@ -9,7 +9,7 @@
 
 #include "estimator/arithmetic.h"
 #include "estimator/tests/backends.h"
-#include "estimator/variant.h"
+#include "estimator/tests/variant_math.h"
 
 namespace zorbex {
 namespace {

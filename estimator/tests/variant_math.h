@@ -1,12 +1,16 @@
 #pragma once
 
+// A tagged number and its arithmetic, for the tests: one operation per pair
+// of kinds, chosen at run time, so that a table of cases or random operands
+// can reach every operator of estimator/arithmetic.h and compare back-ends.
+
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <type_traits>
 
 #include "estimator/arithmetic.h"
-#include "estimator/errors.h"
+#include "estimator/conversions.h"
 #include "estimator/fixed4.h"
 
 namespace zorbex {
@@ -64,15 +68,25 @@ private:
     };
 };
 
-enum class Order { Less, Equal, Greater };
-
 // Three-way comparison of integer with integer, or double with integer in
 // either order (and double with double): exact, with no tolerance.
-Order CompareVariants(const Variant& a, const Variant& b);
-
-// A 32-bit integer step of the estimate; a result outside the 32-bit range
-// raises FloatOverflow instead of wrapping.
-std::int32_t CheckedInt32(std::int64_t exact);
+inline Order CompareVariants(const Variant& a, const Variant& b)
+{
+    auto threeWay = [](auto x, auto y) {
+        if (x < y)
+            return Order::Less;
+        if (y < x)
+            return Order::Greater;
+        return Order::Equal;
+    };
+    if (a.IsInteger() && b.IsInteger())
+        return threeWay(a.Integer(), b.Integer());
+    // Every 32-bit integer is exact as a double, so comparing as doubles is exact.
+    auto asDouble = [](const Variant& v) { return v.IsInteger() ? static_cast<double>(v.Integer()) : v.Double(); };
+    if (!a.IsFixed4() && !b.IsFixed4())
+        return threeWay(asDouble(a), asDouble(b));
+    throw std::logic_error("unsupported Variant comparison");
+}
 
 // The arithmetic of Variants over a back-end B that rounds every step to 64
 // significant bits (NativeExtended or SoftExtended): each operation is the one
