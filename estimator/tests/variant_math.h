@@ -10,7 +10,6 @@
 #include <type_traits>
 
 #include "estimator/arithmetic.h"
-#include "estimator/conversions.h"
 #include "estimator/fixed4.h"
 
 namespace zorbex {
@@ -67,26 +66,6 @@ private:
         std::int64_t count_ = 0;
     };
 };
-
-// Three-way comparison of integer with integer, or double with integer in
-// either order (and double with double): exact, with no tolerance.
-inline Order CompareVariants(const Variant& a, const Variant& b)
-{
-    auto threeWay = [](auto x, auto y) {
-        if (x < y)
-            return Order::Less;
-        if (y < x)
-            return Order::Greater;
-        return Order::Equal;
-    };
-    if (a.IsInteger() && b.IsInteger())
-        return threeWay(a.Integer(), b.Integer());
-    // Every 32-bit integer is exact as a double, so comparing as doubles is exact.
-    auto asDouble = [](const Variant& v) { return v.IsInteger() ? static_cast<double>(v.Integer()) : v.Double(); };
-    if (!a.IsFixed4() && !b.IsFixed4())
-        return threeWay(asDouble(a), asDouble(b));
-    throw std::logic_error("unsupported Variant comparison");
-}
 
 // The arithmetic of Variants over a back-end B that rounds every step to 64
 // significant bits (NativeExtended or SoftExtended): each operation is the one

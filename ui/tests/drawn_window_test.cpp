@@ -13,9 +13,9 @@
 #include <QStyle>
 #include <QTextLayout>
 
-#include "gui_test_support.h"
 #include "ui/control_table.h"
 #include "ui/field_edit.h"
+#include "ui/tests/gui_test_support.h"
 #include "ui/window_look.h"
 
 using namespace zorbex;
