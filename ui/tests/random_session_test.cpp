@@ -42,13 +42,15 @@ Outputs ReadOutputs(const TForm1& form)
 }
 
 // The estimator's messages: a field that is no integer, quoted whole, or a
-// step out of range.
+// step that it cannot take.
 bool IsEstimatorMessage(const QString& message, const QStringList& inputs)
 {
     for (const QString& input : inputs)
         if (message == "'" + input + QString::fromUtf8("' は整数ではありません")) return true;
-    return message == QString::fromUtf8("浮動小数点数のオーバーフロー") ||
-           message == QString::fromUtf8("不正な浮動小数点数演算命令");
+    for (const char* other : {"浮動小数点数のオーバーフロー", "不正な浮動小数点数演算命令", "0 による浮動小数点数除算",
+                              "バリアントの型変換が正しくありません"})
+        if (message == QString::fromUtf8(other)) return true;
+    return false;
 }
 
 // Empty when the figures after a successful Enter follow the rules.
