@@ -58,6 +58,15 @@ private:
 template <class T>
 concept Integer = std::same_as<T, std::int32_t>;
 
+// A 32-bit integer step of the estimate; a result outside the 32-bit range
+// raises FloatOverflow instead of wrapping.
+inline std::int32_t CheckedInt32(std::int64_t exact)
+{
+    if (exact < std::numeric_limits<std::int32_t>::min() || exact > std::numeric_limits<std::int32_t>::max())
+        throw FloatOverflow();
+    return static_cast<std::int32_t>(exact);
+}
+
 // A sum of counts; one outside 64 bits is an invalid operation.
 inline std::int64_t CheckedCountSum(std::int64_t a, std::int64_t b)
 {

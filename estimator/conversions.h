@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "estimator/variant.h"
-
 namespace zorbex {
+
+enum class Order { Less, Equal, Greater };
 
 // A field text as a 32-bit integer: leading spaces, an optional sign, decimal
 // digits; or a hexadecimal form after "$", "x", "X", "0x" or "0X" (at most

@@ -1,6 +1,6 @@
 #include "estimator/cq_profile.h"
 
-#include "estimator/variant.h"
+#include "estimator/arithmetic.h"
 
 namespace zorbex {
 

@@ -1,7 +1,6 @@
 #include "estimator/display.h"
 
 #include "estimator/conversions.h"
-#include "estimator/variant.h"
 
 namespace zorbex {
 
@@ -19,11 +18,12 @@ DisplayColor MaxBitRateColor(std::string_view maxBitRateText, std::string_view n
 
 DisplayColor VobColor(double vobMegabytes)
 {
-    const Variant vob = Variant::FromDouble(vobMegabytes);
+    // Exact: every 32-bit limit is a double. "Not below" rather than ">=",
+    // so that a size with no order (NaN) is red, as it always was.
     DisplayColor color = DisplayColor::WindowText;
-    if (CompareVariants(vob, Variant::FromInteger(kVobGreenFrom)) != Order::Less)
+    if (!(vobMegabytes < kVobGreenFrom))
         color = DisplayColor::Green;
-    if (CompareVariants(vob, Variant::FromInteger(kVobRedFrom)) != Order::Less)
+    if (!(vobMegabytes < kVobRedFrom))
         color = DisplayColor::Red;
     return color;
 }

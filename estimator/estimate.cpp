@@ -1,8 +1,7 @@
 #include "estimator/estimate.h"
 
 #include "estimator/arithmetic.h"
-#include "estimator/on_backend.h"
-#include "estimator/variant.h"
+#include "estimator/extended.h"
 
 namespace zorbex {
 

@@ -6,27 +6,16 @@
 
 #include <string_view>
 
-#include "estimator/estimate.h"
-#include "estimator/extended.h"
+#include "estimator/estimate_on_backend.h"
 #include "estimator/recalculation.h"
 
 namespace zorbex {
 
 template <class B>
-CqEstimate EstimateCq(const EstimateRequest& request);
-
-template <class B>
-SizeEstimate EstimateCbr(const EstimateRequest& request);
-
-template <class B>
 Recalculation Recalculate(const FieldTexts& texts, const Selections& selections, std::string_view decimalSeparator);
 
-extern template CqEstimate EstimateCq<SoftExtended>(const EstimateRequest&);
-extern template SizeEstimate EstimateCbr<SoftExtended>(const EstimateRequest&);
 extern template Recalculation Recalculate<SoftExtended>(const FieldTexts&, const Selections&, std::string_view);
 #ifdef ZORBEX_HAVE_NATIVE_EXTENDED
-extern template CqEstimate EstimateCq<NativeExtended>(const EstimateRequest&);
-extern template SizeEstimate EstimateCbr<NativeExtended>(const EstimateRequest&);
 extern template Recalculation Recalculate<NativeExtended>(const FieldTexts&, const Selections&, std::string_view);
 #endif
 

@@ -2,7 +2,7 @@
 
 #include "estimator/conversions.h"
 #include "estimator/errors.h"
-#include "estimator/on_backend.h"
+#include "estimator/estimate_on_backend.h"
 
 namespace zorbex {
 

@@ -71,6 +71,7 @@ in_root 'apt-get install -y -q --no-install-recommends xvfb xauth xkb-data x11-x
 in_root 'fc-list : family file | sort | cmp -s - /tmp/fonts-of-the-packages' ||
     { echo "FAIL: the tools brought fonts of their own" >&2; exit 1; }
 
+bash scripts/window_caption.sh --pattern >"$root/tmp/window-caption-pattern"
 cat >"$root/tmp/look.sh" <<'LOOK'
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -97,7 +98,7 @@ photograph_status_bar() {
     local pid=$!
     local window=
     for _ in $(seq 200); do
-        window=$(xdotool search --onlyvisible --name '^ Quillmark  Ver 1\.4a$' 2>/dev/null | head -n 1) && [[ -n $window ]] && break
+        window=$(xdotool search --onlyvisible --name "$(cat /tmp/window-caption-pattern)" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
         kill -0 "$pid" 2>/dev/null || { cat /tmp/zorbex-$name.log >&2; fail "zorbex ended without a window"; }
         sleep 0.1
     done

@@ -42,6 +42,12 @@ depends=$(field "$window" Depends)
 grep -qF "zorbex-estimate (= $version)" <<<"$depends" || fail "zorbex does not depend on zorbex-estimate (= $version): $depends"
 grep -qF 'fonts-ipafont-gothic | fonts-japanese-gothic' <<<"$depends" || fail "zorbex does not depend on a Japanese gothic font: $depends"
 grep -qF 'qt6-qpa-plugins' <<<"$depends" || fail "zorbex does not depend on the X11 platform plugin: $depends"
+# Before 1.5.0 one package, zorbex, held the command too: the command's
+# package takes its files over on an upgrade.
+for relation in Replaces Breaks; do
+    [[ $(field "$command" $relation) == 'zorbex (<< 1.5.0)' ]] ||
+        fail "zorbex-estimate's $relation is '$(field "$command" $relation)', not 'zorbex (<< 1.5.0)'"
+done
 
 expect_files() {
     local deb=$1; shift
@@ -57,6 +63,7 @@ expect_files "$command" \
     /usr/bin/zorbex-estimate \
     /usr/lib/zorbex/modules/zorbex_media_module.so \
     /usr/share/man/man1/zorbex-estimate.1.gz \
+    /usr/share/doc/zorbex-estimate/README.md.gz \
     /usr/share/doc/zorbex-estimate/copyright \
     /usr/share/doc/zorbex-estimate/changelog.gz
 expect_files "$window" \
@@ -68,15 +75,27 @@ expect_files "$window" \
     /usr/share/doc/zorbex/copyright \
     /usr/share/doc/zorbex/changelog.gz
 
+# Both packages name the project's licence, and the command's README is its own.
+dpkg-deb -x "$window" "$out/window"
+dpkg-deb -x "$command" "$out/root"
+for package in zorbex zorbex-estimate; do
+    root=$out/window
+    [[ $package == zorbex ]] || root=$out/root
+    grep -qx 'License: Expat' "$root/usr/share/doc/$package/copyright" ||
+        fail "$package's copyright file does not name the MIT (Expat) licence"
+    ! grep -qi 'no-licence' "$root/usr/share/doc/$package/copyright" ||
+        fail "$package's copyright file still says that no licence is granted"
+done
+cmp -s <(zcat "$out/root/usr/share/doc/zorbex-estimate/README.md.gz") cli/README.md ||
+    fail "zorbex-estimate's README is not cli/README.md"
+
 # A window with the IPA font's subset built in carries the font's licence.
 if grep -q '^ZORBEX_EMBED_WINDOW_FONT:BOOL=ON' "$build/CMakeCache.txt"; then
-    dpkg-deb -x "$window" "$out/window"
     grep -q '^License: IPA$' "$out/window/usr/share/doc/zorbex/copyright" ||
         fail "zorbex has the IPA font built in but its copyright file lacks the IPA licence"
 fi
 
 # The manual page of the command lists every option its --help lists.
-dpkg-deb -x "$command" "$out/root"
 help_options=$("$out/root/usr/bin/zorbex-estimate" --help | grep -oE '^ +(-[a-z],)?--[a-z]+' | grep -oE -- '--[a-z]+' | sort -u)
 page=$(zcat "$out/root/usr/share/man/man1/zorbex-estimate.1.gz" | sed 's/\\-/-/g')
 for option in $help_options; do

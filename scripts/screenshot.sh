@@ -23,13 +23,14 @@ cmake --build "$build_dir" --target zorbex
 program=$(realpath "$build_dir/app/zorbex")
 
 shoot() {
-    local caption=' Quillmark  Ver 1.4a'
+    local caption
+    caption=$(bash scripts/window_caption.sh --pattern)
     # The pixel sizes of the window are those of a 96 dpi screen; another
     # density scales the window, its controls and its fonts alike.
     QT_FONT_DPI=96 QT_SCALE_FACTOR=$(awk -v d="$dpi" 'BEGIN { print d / 96 }') "$program" &
     local pid=$!
     local tries=200 window=
-    until window=$(xdotool search --onlyvisible --name "^${caption//./\\.}\$" 2>/dev/null | head -n 1) &&
+    until window=$(xdotool search --onlyvisible --name "$caption" 2>/dev/null | head -n 1) &&
         [[ -n $window ]]; do
         if ((tries-- == 0)) || ! kill -0 "$pid" 2>/dev/null; then
             echo "the window did not appear" >&2

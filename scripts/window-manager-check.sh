@@ -13,13 +13,14 @@ program=$(realpath "${ZORBEX_BUILD_DIR:-build/dev}/app/zorbex")
 mkdir -p "$out"
 
 check() {
-    local wm=$1 caption=' Quillmark  Ver 1.4a'
+    local wm=$1 caption
+    caption=$(bash scripts/window_caption.sh --pattern)
     "$wm" >/dev/null 2>&1 &
     local wm_pid=$! window= tries=100
     sleep 1.5
     QT_FONT_DPI=96 "$program" &
     local pid=$!
-    until window=$(xdotool search --onlyvisible --name "^${caption//./\\.}\$" 2>/dev/null | head -n 1) &&
+    until window=$(xdotool search --onlyvisible --name "$caption" 2>/dev/null | head -n 1) &&
         [[ -n $window ]]; do
         ((tries-- > 0)) || { echo "$wm: the window did not appear"; kill "$pid" "$wm_pid"; return 0; }
         sleep 0.05

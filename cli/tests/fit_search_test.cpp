@@ -6,7 +6,6 @@
 #include "estimator/display.h"
 #include "estimator/errors.h"
 #include "estimator/estimate.h"
-#include "estimator/variant.h"
 
 namespace zorbex::cli {
 namespace {
@@ -54,7 +53,7 @@ bool WindowSaysBelow(double vob, std::int32_t limitMegabytes)
         return VobColor(vob) == DisplayColor::WindowText;
     if (limitMegabytes == kVobRedFrom)
         return VobColor(vob) != DisplayColor::Red;
-    return CompareVariants(Variant::FromDouble(vob), Variant::FromInteger(limitMegabytes)) == Order::Less;
+    return vob < limitMegabytes;
 }
 
 // What the shape of the sizes over 1..9999 is, so a table row can state which

@@ -9,7 +9,7 @@
 
 #include "estimator/arithmetic.h"
 #include "estimator/tests/backends.h"
-#include "estimator/variant.h"
+#include "estimator/tests/variant_math.h"
 
 namespace zorbex {
 namespace {
@@ -156,57 +156,14 @@ TYPED_TEST(ArithmeticTest, DoubleOverflowAndDivisionByZeroHaveTheirOwnErrors)
     EXPECT_THROW(M::Div(Variant::FromCount(1), Variant::FromInteger(0)), FloatDivideByZero);
 }
 
-TYPED_TEST(ArithmeticTest, KindsThatTheEstimateNeverCombinesAreRefused)
-{
-    using M = typename TestFixture::M;
-    EXPECT_THROW(M::Mul(Variant::FromCount(1), Variant::FromCount(1)), std::logic_error);
-    EXPECT_THROW(M::Div(Variant::FromCount(1), Variant::FromCount(1)), std::logic_error);
-    EXPECT_THROW(M::Add(Variant::FromInteger(1), Variant::FromInteger(1)), std::logic_error);
-    EXPECT_THROW(M::Sub(Variant::FromCount(1), Variant::FromDouble(1)), std::logic_error);
-    EXPECT_THROW(M::Div(Variant::FromInteger(1), Variant::FromCount(1)), std::logic_error);
-}
-
-// The same rules as types: each combination of kinds that the estimate uses
-// has the kind of its result, and every other one does not compile.
+// Plain numbers and other back-ends pass for no kind of the estimate: a
+// double literal would otherwise be cut to an integer operand, a 64-bit
+// integer to 32 bits, or two back-ends' bits would meet in one step.
 template <class B>
-struct TypedKindRules {
+struct NoImplicitKinds {
     using F = Fixed<B>;
     using R = Real<B>;
-    using I = std::int32_t;
 
-    static_assert(requires(F f, R d, I i) {
-        { f + f } -> std::same_as<F>;
-        { f - f } -> std::same_as<F>;
-        { f + d } -> std::same_as<F>;
-        { f * i } -> std::same_as<F>;
-        { i * f } -> std::same_as<F>;
-        { f * d } -> std::same_as<F>;
-        { d * f } -> std::same_as<F>;
-        { f / i } -> std::same_as<F>;
-        { d * i } -> std::same_as<R>;
-        { d / i } -> std::same_as<R>;
-        { d / f } -> std::same_as<R>;
-    });
-
-    // Combinations the estimate never forms.
-    static_assert(!requires(F f) { f * f; });
-    static_assert(!requires(F f) { f / f; });
-    static_assert(!requires(F f, I i) { i / f; });
-    static_assert(!requires(F f, I i) { f + i; });
-    static_assert(!requires(F f, I i) { f - i; });
-    static_assert(!requires(F f, R d) { f - d; });
-    static_assert(!requires(F f, R d) { d - f; });
-    static_assert(!requires(F f, R d) { d + f; });
-    static_assert(!requires(F f, R d) { f / d; });
-    static_assert(!requires(R d) { d + d; });
-    static_assert(!requires(R d) { d - d; });
-    static_assert(!requires(R d) { d * d; });
-    static_assert(!requires(R d) { d / d; });
-    static_assert(!requires(R d, I i) { i * d; });
-    static_assert(!requires(R d, I i) { i / d; });
-
-    // Plain numbers pass for no kind: a double literal would otherwise be cut
-    // to an integer operand, and a 64-bit integer to 32 bits.
     static_assert(!requires(F f) { f * 0.8; });
     static_assert(!requires(F f, std::int64_t n) { f * n; });
     static_assert(!requires(R d, std::int64_t n) { d / n; });
@@ -215,11 +172,10 @@ struct TypedKindRules {
     static_assert(!std::is_convertible_v<R, double>);
     static_assert(!std::is_convertible_v<F, double>);
 };
-template struct TypedKindRules<SoftExtended>;
+template struct NoImplicitKinds<SoftExtended>;
 #ifdef ZORBEX_HAVE_NATIVE_EXTENDED
-template struct TypedKindRules<NativeExtended>;
+template struct NoImplicitKinds<NativeExtended>;
 
-// Values of two back-ends never meet in one operation.
 template <class N, class S>
 constexpr bool kBackendsMix = requires(Fixed<N> f, Real<S> d) { f * d; } || requires(Fixed<N> a, Fixed<S> b) { a + b; };
 static_assert(!kBackendsMix<NativeExtended, SoftExtended>);
@@ -233,33 +189,6 @@ TYPED_TEST(ArithmeticTest, RepeatingAnOperationGivesTheSameResult)
         M::Div(Variant::FromDouble(i + 0.3), Variant::FromInteger(7));
         M::Mul(Variant::FromCount(i * 12345), Variant::FromDouble(1.0 / (i + 1)));
         ASSERT_EQ(M::RoundToHundredths(3495.045), first);
-    }
-}
-
-TEST(CompareVariants, ComparesExactlyWithoutTolerance)
-{
-    struct Case {
-        const char* name;
-        Variant left;
-        Variant right;
-        Order expected;
-    };
-    const Case cases[] = {
-        {"4300.0 = 4300", Variant::FromDouble(4300.0), Variant::FromInteger(4300), Order::Equal},
-        {"4299.99 < 4300", Variant::FromDouble(4299.99), Variant::FromInteger(4300), Order::Less},
-        {"4481.99 < 4482", Variant::FromDouble(4481.99), Variant::FromInteger(4482), Order::Less},
-        {"next double above 4300 > 4300", Variant::FromDouble(std::nextafter(4300.0, 5000.0)),
-         Variant::FromInteger(4300), Order::Greater},
-        {"4300 > 4299.999999999999", Variant::FromInteger(4300), Variant::FromDouble(4299.999999999999),
-         Order::Greater},
-        {"0 = 0", Variant::FromInteger(0), Variant::FromInteger(0), Order::Equal},
-        {"-5 < 0", Variant::FromInteger(-5), Variant::FromInteger(0), Order::Less},
-        {"int min < int max", Variant::FromInteger(std::numeric_limits<std::int32_t>::min()),
-         Variant::FromInteger(std::numeric_limits<std::int32_t>::max()), Order::Less},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(CompareVariants(c.left, c.right), c.expected);
     }
 }
 

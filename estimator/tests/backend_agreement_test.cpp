@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "estimator/extended.h"
-#include "estimator/variant.h"
+#include "estimator/tests/variant_math.h"
 
 #ifdef ZORBEX_HAVE_NATIVE_EXTENDED
 

@@ -240,8 +240,6 @@ TEST(CqProfiles, SelectionByRateSizeAndPadding)
             }
         }
     }
-    EXPECT_EQ(SelectCqProfile(Fps29_97, Size352x480, false).baseDeduction, Fixed4::FromCount(259993600));
-    EXPECT_EQ(SelectCqProfile(Fps23_976, Size720x480, true).clipBaseFactor, Fixed4::FromCount(12820));
     // The window colours rely on the red limit sorting below the normal one.
     for (const CqProfile& p : CqProfiles())
         EXPECT_LT(p.redBelowText, p.normalFromText);

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Makes the window's embedded face: a subset of a Japanese proportional
-gothic holding every printable ASCII character and every other character of
-the given source files (the window's captions, notices and hints), renamed
-because the font's licence forbids a derived font to carry the original name.
+gothic holding every printable ASCII character and every character of the
+string literals of the given C++ sources (the window's captions, notices and
+hints, the estimator's error messages), renamed because the font's licence
+forbids a derived font to carry the original name.
 
-    make_window_font.py SOURCE_FONT OUTPUT_FONT TEXT_FILE...
+    make_window_font.py SOURCE_FONT OUTPUT_FONT SOURCE_FILE...
 """
 
+import re
 import string
 import sys
 
@@ -17,11 +19,29 @@ FAMILY = "Zorbex Window Gothic"
 POSTSCRIPT = "ZorbexWindowGothic-Regular"
 
 
+# A comment, a raw string, a string or a character literal, whichever starts
+# first: literals inside comments and comment marks inside literals are skipped.
+TOKEN = re.compile(
+    r'//[^\n]*|/\*.*?\*/'
+    r'|(?:u8|[uUL])?R"(?P<delimiter>[^(\s]*)\((?P<raw>.*?)\)(?P=delimiter)"'
+    r'|(?:u8|[uUL])?"(?P<text>(?:\\.|[^"\\\n])*)"'
+    r"|'(?:\\.|[^'\\\n])*'",
+    re.DOTALL)
+
+
+def string_literals(source):
+    for token in TOKEN.finditer(source):
+        text = token.group("text") if token.group("text") is not None else token.group("raw")
+        if text is not None:
+            yield text
+
+
 def characters(paths):
     chars = set(string.printable) - set("\t\n\r\x0b\x0c")
     for path in paths:
         with open(path, encoding="utf-8") as f:
-            chars.update(c for c in f.read() if ord(c) > 0x7F)
+            for text in string_literals(f.read()):
+                chars.update(c for c in text if ord(c) > 0x7F)
     return chars
 
 

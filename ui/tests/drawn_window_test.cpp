@@ -13,9 +13,9 @@
 #include <QStyle>
 #include <QTextLayout>
 
-#include "gui_test_support.h"
 #include "ui/control_table.h"
 #include "ui/field_edit.h"
+#include "ui/tests/gui_test_support.h"
 #include "ui/window_look.h"
 
 using namespace zorbex;
@@ -261,7 +261,7 @@ private slots:
     }
 
     // The three fonts of the window draw every character of the window's
-    // texts in its Japanese proportional gothic; a character outside it still
+    // texts and of the estimator's messages in its Japanese proportional gothic; a character outside it still
     // draws, from the system's fallback.
     void drawnFace_data()
     {
@@ -270,6 +270,12 @@ private slots:
         QTest::newRow("window font") << "L5" << QString::fromUtf8("Time(MMM:SS) F:29.97 Padding Set");
         QTest::newRow("field font") << "E7" << QStringLiteral("-145160.84");
         QTest::newRow("status bar font") << "SB1" << QString::fromUtf8("注意 ： TMPGEnc \" 固定品質CQ \" 2PASS-VBR");
+        // The estimator's messages, which the error box shows in the window's font.
+        QTest::newRow("not an integer") << "L5" << QString::fromUtf8("'1a' は整数ではありません.");
+        QTest::newRow("overflow") << "L5" << QString::fromUtf8("浮動小数点数のオーバーフロー.");
+        QTest::newRow("invalid operation") << "L5" << QString::fromUtf8("不正な浮動小数点数演算命令.");
+        QTest::newRow("division by zero") << "L5" << QString::fromUtf8("0 による浮動小数点数除算.");
+        QTest::newRow("no text for a value") << "L5" << QString::fromUtf8("バリアントの型変換が正しくありません.");
     }
 
     void drawnFace()

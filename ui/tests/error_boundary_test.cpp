@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "estimator/errors.h"
-#include "gui_test_support.h"
+#include "ui/tests/gui_test_support.h"
 
 using namespace zorbex;
 using namespace zorbex::testing;

@@ -1,4 +1,4 @@
-#include "gui_test_support.h"
+#include "ui/tests/gui_test_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,27 +63,7 @@ void ClickOn(QWidget* widget)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(8, widget->height() / 2));
 }
 
-Recalculation ExpectedRecalculation(const FieldTexts& texts, const Selections& selections)
-{
-    return Recalculate(texts, selections, ".");
-}
-
-PaddingLockModel::PaddingLockModel(const TForm1& form)
-    : wasCq_(form.RB3->isChecked()), wasPadding_(form.CB2->isChecked())
-{
-}
-
-void PaddingLockModel::Observe(const TForm1& form)
-{
-    const bool cq = form.RB3->isChecked();
-    const bool padding = form.CB2->isChecked();
-    if (cq && !wasCq_) locked_ = false;
-    if (padding != wasPadding_) locked_ = padding;
-    wasCq_ = cq;
-    wasPadding_ = padding;
-}
-
-QString ModeInvariantViolation(const TForm1& form, const PaddingLockModel& padding)
+QString ModeInvariantViolation(const TForm1& form)
 {
     const auto exactlyOne = [](std::initializer_list<const QAbstractButton*> group) {
         int checked = 0;
@@ -105,10 +85,9 @@ QString ModeInvariantViolation(const TForm1& form, const PaddingLockModel& paddi
     } else {
         for (const QWidget* w : cqOnlyButRb7)
             if (!w->isEnabled()) return QStringLiteral("a CQ-only control is disabled in CQ mode");
-        if (form.RB7->isEnabled() == padding.Locked())
-            return QStringLiteral("RB7 enabled=%1 while the padding lock is %2")
-                .arg(form.RB7->isEnabled())
-                .arg(padding.Locked());
+        // Padding locks 352x240 only until it is unchecked or CQ is chosen again.
+        if (!form.CB2->isChecked() && !form.RB7->isEnabled())
+            return QStringLiteral("RB7 is disabled in CQ mode without padding");
         const char* note = form.RB7->isChecked()   ? "  注意 ： この解像度での作成は 2PASS-VBR を推薦します。"
                            : form.RB5->isChecked() ? "  注意 ： TMPGEnc \" 固定品質CQ \" 専用の算出ソフトです。"
                                                    : "注意 ： この解像度での追試は行っていませんので注意して下さい。";

@@ -14,7 +14,6 @@
 #include <QtTest/QTest>
 
 #include "estimator/display.h"
-#include "estimator/recalculation.h"
 #include "ui/error_boundary.h"
 #include "ui/main_window.h"
 
@@ -83,27 +82,9 @@ void PressEnter();
 void TypeText(const QString& text);
 void ClickOn(QWidget* widget);
 
-// What the estimator gives for the given inputs, as the window computes it:
-// the tests run in the C locale, where sizes are written with a full stop.
-Recalculation ExpectedRecalculation(const FieldTexts& texts, const Selections& selections);
-
-// Follows padding and mode changes to know whether RB7 must be disabled in
-// CQ mode: checking padding locks it, unchecking padding or choosing CQ frees it.
-class PaddingLockModel {
-public:
-    explicit PaddingLockModel(const TForm1& form);
-    void Observe(const TForm1& form); // after each single user action
-    bool Locked() const { return locked_; }
-
-private:
-    bool locked_ = false;
-    bool wasCq_ = true;
-    bool wasPadding_ = false;
-};
-
-// The rules that hold after every handler; empty when they all hold,
-// otherwise a description of the first that does not.
-QString ModeInvariantViolation(const TForm1& form, const PaddingLockModel& padding);
+// The rules of the selections that hold after every handler, whatever came
+// before; empty when they all hold, otherwise the first that does not.
+QString ModeInvariantViolation(const TForm1& form);
 
 QColor ExpectedColor(DisplayColor color);
 QColor TextColor(const QWidget* field);

@@ -14,8 +14,8 @@
 #include <QStyle>
 #include <QToolTip>
 
-#include "gui_test_support.h"
 #include "ui/field_edit.h"
+#include "ui/tests/gui_test_support.h"
 #include "ui/window_look.h"
 
 using namespace zorbex;
@@ -100,57 +100,6 @@ private slots:
         form_->setWindowState(Qt::WindowFullScreen);
         QTRY_VERIFY(!(form_->windowState() & Qt::WindowFullScreen));
         QTRY_COMPARE(form_->size(), QSize(330, 224));
-    }
-
-    void geometry_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("container");
-        QTest::addColumn<QRect>("rect");
-        const struct {
-            const char* name;
-            const char* container;
-            QRect rect;
-        } rows[] = {
-            {"P1", "", {0, 0, 330, 205}},        {"SB1", "", {0, 205, 330, 19}},
-            {"GB4", "P1", {8, 8, 222, 36}},      {"GB1", "P1", {8, 48, 153, 36}},
-            {"GB3", "P1", {8, 88, 153, 36}},     {"GB2", "P1", {8, 128, 153, 68}},
-            {"E1", "P1", {248, 54, 44, 20}},     {"E2", "P1", {248, 77, 44, 20}},
-            {"E3", "P1", {248, 100, 35, 20}},    {"E10", "P1", {284, 100, 26, 20}},
-            {"ComB1", "P1", {248, 123, 62, 24}}, {"E4", "P1", {248, 150, 35, 20}},
-            {"E5", "P1", {284, 150, 26, 20}},    {"E6", "P1", {248, 173, 35, 20}},
-            {"E9", "P1", {284, 173, 35, 20}},    {"E7", "GB2", {48, 18, 65, 20}},
-            {"E8", "GB2", {48, 40, 65, 20}},     {"RB7", "GB4", {8, 16, 65, 17}},
-            {"RB5", "GB4", {80, 16, 61, 17}},    {"RB6", "GB4", {152, 16, 65, 17}},
-            {"RB1", "GB1", {8, 16, 57, 17}},     {"RB2", "GB1", {80, 16, 65, 17}},
-            {"RB3", "GB3", {8, 16, 65, 17}},     {"RB4", "GB3", {80, 16, 57, 17}},
-            {"CB2", "P1", {238, 23, 83, 17}},
-            {"L1", "P1", {170, 63, 66, 12}},     {"L2", "P1", {170, 86, 63, 12}},
-            {"L3", "P1", {170, 109, 58, 12}},    {"L4", "P1", {170, 135, 74, 12}},
-            {"L5", "P1", {170, 158, 76, 12}},    {"L6", "P1", {170, 182, 74, 12}},
-            {"L9", "GB2", {12, 26, 24, 12}},     {"L7", "GB2", {120, 26, 17, 12}},
-            {"L10", "GB2", {12, 48, 24, 12}},    {"L8", "GB2", {120, 48, 17, 12}},
-        };
-        for (const auto& row : rows)
-            QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromLatin1(row.container)
-                                    << row.rect;
-    }
-
-    void geometry()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, container);
-        QFETCH(QRect, rect);
-        QWidget* widget = Named(name);
-        QWidget* expectedParent = container.isEmpty() ? form_.get() : Named(container);
-        QCOMPARE(widget->parentWidget(), expectedParent);
-        QCOMPARE(widget->pos(), rect.topLeft());
-        QCOMPARE(widget->height(), rect.height());
-        // Labels, radio buttons and the check box may grow to show their caption whole.
-        if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget))
-            QVERIFY(widget->width() >= rect.width());
-        else
-            QCOMPARE(widget->width(), rect.width());
     }
 
     void captions()

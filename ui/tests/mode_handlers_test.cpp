@@ -5,8 +5,8 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-#include "gui_test_support.h"
 #include "ui/field_edit.h"
+#include "ui/tests/gui_test_support.h"
 
 using namespace zorbex;
 using namespace zorbex::testing;
@@ -158,12 +158,6 @@ private slots:
         form_->SB1->showMessage(QStringLiteral("sentinel"));
         form_->RB5->setChecked(true);
         QCOMPARE(form_->StatusText(), QStringLiteral("sentinel"));
-    }
-
-    void invariantsHoldFromTheStart()
-    {
-        const PaddingLockModel padding(*form_);
-        QCOMPARE(ModeInvariantViolation(*form_, padding), QString());
     }
 };
 

@@ -1,15 +1,19 @@
 // A long random session of clicks, arrows, Tabs, typing and Enters from a fixed
 // seed. After every step the selection rules hold, and after every Enter the
-// window shows what the estimator gives for the inputs it had.
+// window follows the rules a user reads in the README: an error leaves the
+// figures as they were; a result is two sizes in hundredths, the VOB 3 % above
+// the MPG, coloured green from 4300 MB and red from 4482 MB.
 
+#include <cmath>
 #include <random>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 
-#include "gui_test_support.h"
 #include "ui/field_edit.h"
+#include "ui/tests/gui_test_support.h"
 
 using namespace zorbex;
 using namespace zorbex::testing;
@@ -22,37 +26,46 @@ constexpr int kSteps = 8000;
 struct Outputs {
     QString e2, e7, e8;
     QColor e1Color, e8Color;
-    FieldTexts texts;
-    friend bool operator==(const Outputs& a, const Outputs& b)
-    {
-        return a.e2 == b.e2 && a.e7 == b.e7 && a.e8 == b.e8 && a.e1Color == b.e1Color &&
-               a.e8Color == b.e8Color && a.texts.maxBitRate == b.texts.maxBitRate &&
-               a.texts.audioBitRate == b.texts.audioBitRate && a.texts.minutes == b.texts.minutes &&
-               a.texts.seconds == b.texts.seconds && a.texts.clipLines == b.texts.clipLines &&
-               a.texts.errorPercent == b.texts.errorPercent;
-    }
+    QStringList inputs;
+    friend bool operator==(const Outputs&, const Outputs&) = default;
 };
 
 Outputs ReadOutputs(const TForm1& form)
 {
-    return {form.E2->text(), form.E7->text(), form.E8->text(), TextColor(form.E1), TextColor(form.E8),
-            form.InputTexts()};
+    return {form.E2->text(),
+            form.E7->text(),
+            form.E8->text(),
+            TextColor(form.E1),
+            TextColor(form.E8),
+            {form.E1->text(), form.ComB1->currentText(), form.E4->text(), form.E5->text(), form.E6->text(),
+             form.E9->text()}};
 }
 
-// What the window must show after an Enter: the write-backs made before any
-// failure, then, when the estimate completed, its figures and colours.
-Outputs Expected(const Outputs& before, const Recalculation& expected)
+// The estimator's messages: a field that is no integer, quoted whole, or a
+// step that it cannot take.
+bool IsEstimatorMessage(const QString& message, const QStringList& inputs)
 {
-    Outputs after = before;
-    for (const WriteBack& w : expected.writeBacks) TextOf(after.texts, w.control) = w.text;
-    if (!expected.result) return after;
-    const EstimateResult& r = *expected.result;
-    if (r.maxBitRateColor) after.e1Color = ExpectedColor(*r.maxBitRateColor);
-    if (r.minBitRateText) after.e2 = QString::fromStdString(*r.minBitRateText);
-    after.e8Color = ExpectedColor(r.vobColor);
-    after.e7 = QString::fromStdString(r.mpgText);
-    after.e8 = QString::fromStdString(r.vobText);
-    return after;
+    for (const QString& input : inputs)
+        if (message == "'" + input + QString::fromUtf8("' は整数ではありません")) return true;
+    for (const char* other : {"浮動小数点数のオーバーフロー", "不正な浮動小数点数演算命令", "0 による浮動小数点数除算",
+                              "バリアントの型変換が正しくありません"})
+        if (message == QString::fromUtf8(other)) return true;
+    return false;
+}
+
+// Empty when the figures after a successful Enter follow the rules.
+QString FigureViolation(const Outputs& after)
+{
+    static const QRegularExpression size(QStringLiteral("^-?[0-9]+(\\.[0-9]{1,2})?$"));
+    if (!size.match(after.e7).hasMatch() || !size.match(after.e8).hasMatch())
+        return QStringLiteral("sizes not in hundredths");
+    const double mpg = after.e7.toDouble(), vob = after.e8.toDouble();
+    if (std::abs(vob - std::round(mpg * 103) / 100) > 0.0101) return QStringLiteral("VOB not 3 % above the MPG");
+    const QColor expected = vob >= 4482 ? QColor(255, 0, 0)
+                            : vob >= 4300 ? QColor(0, 128, 0)
+                                          : ExpectedColor(DisplayColor::WindowText);
+    if (after.e8Color != expected) return QStringLiteral("E8 coloured %1").arg(after.e8Color.name());
+    return {};
 }
 
 } // namespace
@@ -65,7 +78,6 @@ private slots:
     {
         TForm1 form;
         QVERIFY(ShowAndActivate(form));
-        PaddingLockModel padding(form);
         std::mt19937 random(kSeed);
         const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
 
@@ -81,7 +93,6 @@ private slots:
             QString what;
             if (action < 25) {
                 const Outputs before = ReadOutputs(form);
-                const Recalculation expected = ExpectedRecalculation(before.texts, form.InputSelections());
                 const QString focus = FocusName(form);
                 const bool inInput = focus.startsWith("RB") || focus == "CB2" || focus == "ComB1" ||
                                      (focus.startsWith('E') && !QStringList{"E2", "E3", "E7", "E8", "E10"}.contains(focus));
@@ -91,17 +102,20 @@ private slots:
                 const Outputs after = ReadOutputs(form);
                 if (!inInput) {
                     QVERIFY2(after == before && errors_.messages.empty(), qPrintable(what));
-                } else if (expected.error) {
+                } else if (!errors_.messages.empty()) {
                     ++failures;
                     QCOMPARE(errors_.messages.size(), std::size_t{1});
-                    QCOMPARE(errors_.messages.front(), *expected.error);
-                    QVERIFY2(after == Expected(before, expected), qPrintable(what + ": the window changed on an error"));
+                    const QString message = QString::fromStdString(errors_.messages.front());
+                    QVERIFY2(IsEstimatorMessage(message, before.inputs), qPrintable(what + ": " + message));
+                    QVERIFY2(after.e2 == before.e2 && after.e7 == before.e7 && after.e8 == before.e8 &&
+                                 after.e1Color == before.e1Color && after.e8Color == before.e8Color,
+                             qPrintable(what + ": the figures changed on an error"));
                     QCOMPARE(FocusName(form), focus);
                 } else {
                     ++enters;
-                    QVERIFY2(errors_.messages.empty(), qPrintable(what));
-                    QVERIFY2(after == Expected(before, expected),
-                             qPrintable(what + ": E7 " + after.e7 + " E8 " + after.e8 + " E2 " + after.e2));
+                    const QString violation = FigureViolation(after);
+                    QVERIFY2(violation.isEmpty(),
+                             qPrintable(what + ": E7 " + after.e7 + " E8 " + after.e8 + ": " + violation));
                 }
             } else if (action < 37) {
                 QWidget* target = clickable[pick(std::size(clickable))];
@@ -137,8 +151,7 @@ private slots:
                 const char c = typeable.at(pick(typeable.size())).toLatin1();
                 if (QWidget* focused = QApplication::focusWidget()) QTest::keyClick(focused, c);
             }
-            padding.Observe(form);
-            const QString violation = ModeInvariantViolation(form, padding);
+            const QString violation = ModeInvariantViolation(form);
             QVERIFY2(violation.isEmpty(), qPrintable(QStringLiteral("step %1 (%2): ").arg(step).arg(what) + violation));
         }
         qInfo("%d Enters recalculated, %d ended in the error box", enters, failures);

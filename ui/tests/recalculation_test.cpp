@@ -1,5 +1,7 @@
-// Enter in the fourteen input controls: figures against the estimator, the
-// focus advance, errors, and the keys that must not recalculate.
+// Enter in the fourteen input controls: the figures the window shows, the
+// focus advance, errors, and the keys that must not recalculate. Expected
+// figures are the reference table's (estimator/tests/estimate_test.cpp) and
+// the README's examples.
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -9,9 +11,9 @@
 #include <QStatusBar>
 
 #include "estimator/errors.h"
-#include "gui_test_support.h"
 #include "ui/error_box.h"
 #include "ui/field_edit.h"
+#include "ui/tests/gui_test_support.h"
 
 using namespace zorbex;
 using namespace zorbex::testing;
@@ -55,6 +57,15 @@ QString Describe(const WindowState& s)
     return s.texts.join('|') + " focus=" + s.focus;
 }
 
+QColor ColorNamed(const QString& name)
+{
+    if (name == "green") return ExpectedColor(DisplayColor::Green);
+    if (name == "red") return ExpectedColor(DisplayColor::Red);
+    return ExpectedColor(DisplayColor::WindowText);
+}
+
+const char* const kInputFields[] = {"E1", "ComB1", "E4", "E5", "E6", "E9"};
+
 } // namespace
 
 class RecalculationTest : public WindowTest {
@@ -90,37 +101,21 @@ private:
         for (const QString& name : names.split(' ', Qt::SkipEmptyParts)) ClickOn(Control(name));
     }
 
-    // Enter in a control, checked against what the estimator gives for the
-    // window's inputs at that moment.
-    void EnterAndCompareWithEstimator(const QString& in)
+    // Enter in a control, which recalculates without an error.
+    void EnterIn(const QString& in)
     {
-        const FieldTexts texts = form_->InputTexts();
-        const Recalculation expected = ExpectedRecalculation(texts, form_->InputSelections());
-        QVERIFY(!expected.error);
-        const QColor e1Before = TextColor(form_->E1);
-        const QString e2Before = form_->E2->text();
-
         Control(in)->setFocus(Qt::OtherFocusReason);
         PressEnter();
-
         QVERIFY2(errors_.messages.empty(), errors_.messages.empty() ? "" : errors_.messages.front().c_str());
-        const FieldTexts shown = form_->InputTexts();
-        FieldTexts afterWriteBacks = texts;
-        for (const WriteBack& w : expected.writeBacks) TextOf(afterWriteBacks, w.control) = w.text;
-        QCOMPARE(shown.maxBitRate, afterWriteBacks.maxBitRate);
-        QCOMPARE(shown.audioBitRate, afterWriteBacks.audioBitRate);
-        QCOMPARE(shown.minutes, afterWriteBacks.minutes);
-        QCOMPARE(shown.seconds, afterWriteBacks.seconds);
-        QCOMPARE(shown.clipLines, afterWriteBacks.clipLines);
-        QCOMPARE(shown.errorPercent, afterWriteBacks.errorPercent);
+    }
 
-        const EstimateResult& result = *expected.result;
-        QCOMPARE(TextColor(form_->E1), result.maxBitRateColor ? ExpectedColor(*result.maxBitRateColor) : e1Before);
-        QCOMPARE(form_->E2->text(),
-                 result.minBitRateText ? QString::fromStdString(*result.minBitRateText) : e2Before);
-        QCOMPARE(TextColor(form_->E8), ExpectedColor(result.vobColor));
-        QCOMPARE(form_->E7->text(), QString::fromStdString(result.mpgText));
-        QCOMPARE(form_->E8->text(), QString::fromStdString(result.vobText));
+    QString InputTexts() const
+    {
+        QStringList texts;
+        for (const char* name : kInputFields)
+            texts << (name == QStringLiteral("ComB1") ? form_->ComB1->currentText()
+                                                      : static_cast<QLineEdit*>(Control(name))->text());
+        return texts.join(',');
     }
 
 private slots:
@@ -169,7 +164,7 @@ private slots:
         QFETCH(QString, expected);
         ClickAll(selections);
         const WindowState before = Snapshot(*form_);
-        EnterAndCompareWithEstimator(in);
+        EnterIn(in);
         QCOMPARE(FocusName(*form_), expected);
         // Enter never changes a selection.
         QCOMPARE(Snapshot(*form_).checked, before.checked);
@@ -180,50 +175,103 @@ private slots:
 
     void figures_data()
     {
-        QTest::addColumn<QStringList>("texts"); // E1 ComB1 E4 E5 E6 E9
+        QTest::addColumn<QString>("typed"); // E1 ComB1 E4 E5 E6 E9
         QTest::addColumn<QString>("selections");
-        const auto texts = [](const char* all) { return QString::fromLatin1(all).split(','); };
-        QTest::newRow("initial") << texts("3400,224,180,00,0,100") << "";
-        QTest::newRow("CBR") << texts("6000,384,120,30,0,100") << "RB4";
-        QTest::newRow("352x240 at 23.976") << texts("2500,128,200,15,8,95") << "RB7 RB2";
-        QTest::newRow("720x480 with padding") << texts("8000,448,60,00,16,110") << "RB6 CB2";
-        QTest::newRow("352x480 with padding") << texts("2000,224,150,00,0,100") << "CB2";
-        QTest::newRow("clamped values") << texts("-999,9999,999,75,999,999") << "";
-        QTest::newRow("clamped in CBR") << texts("0,0,0,-1,0,0") << "RB4";
-        QTest::newRow("hex and signs") << texts("$FFF,0x80,+90,$F,x10,0064") << "RB6";
-        QTest::newRow("E1 below the limits red") << texts("1,224,180,00,0,100") << "";
-        QTest::newRow("E1 compared as text") << texts("900,224,180,00,0,100") << "";
-        QTest::newRow("VOB red") << texts("9000,224,240,00,0,100") << "";
-        QTest::newRow("VOB window text") << texts("3400,224,60,00,0,100") << "";
-        QTest::newRow("leading spaces") << texts("  99,224,  9,00,0,100") << "";
+        QTest::addColumn<QString>("shown"); // the six inputs after the write-backs
+        QTest::addColumn<QString>("e2");
+        QTest::addColumn<QString>("e7");
+        QTest::addColumn<QString>("e8");
+        QTest::addColumn<QString>("e1Color");
+        QTest::addColumn<QString>("e8Color");
+        // Input A: the initial texts; input B: 6000, 384, 95:30, 8 lines, 110 %.
+        const char* a = "3400,224,180,00,0,100";
+        const char* b = "6000,384,95,30,8,110";
+        QTest::newRow("A, 29.97 352x480") << a << "" << a << "2900" << "4312.67" << "4442.05" << "windowText" << "green";
+        QTest::newRow("A, 29.97 352x480 padded") << a << "CB2" << a << "2000" << "4405.36" << "4537.52" << "green" << "red";
+        QTest::newRow("A, 23.976 720x480") << a << "RB6 RB2" << a << "-600" << "4717.42" << "4858.94" << "red" << "red";
+        QTest::newRow("B, 23.976 352x240") << b << "RB7 RB2" << b << "0" << "3813.33" << "3927.73" << "windowText" << "windowText";
+        QTest::newRow("B, 29.97 720x480 padded") << b << "RB6 CB2" << b << "2000" << "4406.33" << "4538.52" << "red" << "red";
+        // CBR writes neither E1's colour nor E2, which keep their initial look.
+        QTest::newRow("B in CBR") << b << "RB4" << b << "2800" << "4425.54" << "4558.31" << "windowText" << "red";
+        QTest::newRow("README: 5000 for 120 minutes")
+            << "5000,224,120,00,0,100" << "" << "5000,224,120,00,0,100" << "4500" << "3985.11" << "4104.66"
+            << "windowText" << "windowText";
+        QTest::newRow("CBR clamped to the smallest")
+            << "0,0,0,-1,0,0" << "RB4" << "1,1,1,00,0,80" << "2800" << "0.01" << "0.01" << "windowText" << "windowText";
+        QTest::newRow("CBR, the largest the fields admit")
+            << "9999,9999,999,59,0,100" << "RB4" << "9999,9999,999,59,0,100" << "2800" << "145160.84" << "149515.67"
+            << "windowText" << "red";
     }
 
+    // Every Enter in an input control shows the same figures.
     void figures()
     {
-        QFETCH(QStringList, texts);
+        QFETCH(QString, typed);
         QFETCH(QString, selections);
+        QFETCH(QString, shown);
+        QFETCH(QString, e2);
+        QFETCH(QString, e7);
+        QFETCH(QString, e8);
+        QFETCH(QString, e1Color);
+        QFETCH(QString, e8Color);
+        const QStringList texts = typed.split(',');
+        for (int i = 0; i < 6; ++i) TypeInto(kInputFields[i], texts[i]);
         ClickAll(selections);
-        const char* fields[] = {"E1", "ComB1", "E4", "E5", "E6", "E9"};
-        for (int i = 0; i < 6; ++i) TypeInto(fields[i], texts[i]);
         for (const char* in : {"E1", "E9", "RB3", "ComB1"}) {
             if (!Control(in)->isEnabled() || (qstrcmp(in, "RB3") == 0 && !form_->RB3->isChecked())) continue;
-            EnterAndCompareWithEstimator(in);
+            EnterIn(in);
+            QCOMPARE(InputTexts(), shown);
+            QCOMPARE(form_->E2->text(), e2);
+            QCOMPARE(form_->E7->text(), e7);
+            QCOMPARE(form_->E8->text(), e8);
+            QCOMPARE(TextColor(form_->E1), ColorNamed(e1Color));
+            QCOMPARE(TextColor(form_->E8), ColorNamed(e8Color));
         }
+    }
+
+    // E1 is coloured by its text against the profile's "3100" and "2600",
+    // compared as texts; E2 is the maximum less 500.
+    void maximumColour_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("e2");
+        QTest::addColumn<QString>("e1Color");
+        QTest::newRow("3100: normal") << "3100" << "3100" << "2600" << "windowText";
+        QTest::newRow("3099: green") << "3099" << "3099" << "2599" << "green";
+        QTest::newRow("2600: still green") << "2600" << "2600" << "2100" << "green";
+        QTest::newRow("2599: red") << "2599" << "2599" << "2099" << "red";
+        QTest::newRow("900 sorts above 3100") << "900" << "900" << "400" << "windowText";
+        QTest::newRow("-999 written back as 1") << "-999" << "1" << "-499" << "red";
+    }
+
+    void maximumColour()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, e2);
+        QFETCH(QString, e1Color);
+        TypeInto("E1", typed);
+        EnterIn("E1");
+        QCOMPARE(form_->E1->text(), shown);
+        QCOMPARE(form_->E2->text(), e2);
+        QCOMPARE(TextColor(form_->E1), ColorNamed(e1Color));
     }
 
     // Switching to CBR keeps E1's colour and E2's text from the last CQ estimate.
     void cbrKeepsTheLastCqColourAndMinimum()
     {
         TypeInto("E1", "1");
-        EnterAndCompareWithEstimator("E1");
+        EnterIn("E1");
         QCOMPARE(TextColor(form_->E1), QColor(255, 0, 0));
-        const QString minimum = form_->E2->text();
+        QCOMPARE(form_->E2->text(), QStringLiteral("-499"));
         ClickOn(form_->RB4);
-        QCOMPARE(TextColor(form_->E1), QColor(255, 0, 0));
         TypeInto("E1", "3400");
-        EnterAndCompareWithEstimator("E1");
+        EnterIn("E1");
         QCOMPARE(TextColor(form_->E1), QColor(255, 0, 0));
-        QCOMPARE(form_->E2->text(), minimum);
+        QCOMPARE(form_->E2->text(), QStringLiteral("-499"));
+        QCOMPARE(form_->E7->text(), QStringLiteral("4735.12")); // the CBR figures of the initial texts
+        QCOMPARE(form_->E8->text(), QStringLiteral("4877.17"));
     }
 
     void conversionErrors_data()
@@ -257,8 +305,7 @@ private slots:
         QFETCH(QString, selections);
         QFETCH(QString, in);
         QFETCH(QString, message);
-        const char* fields[] = {"E1", "ComB1", "E4", "E5", "E6", "E9"};
-        for (int i = 0; i < 6; ++i) TypeInto(fields[i], texts[i]);
+        for (int i = 0; i < 6; ++i) TypeInto(kInputFields[i], texts[i]);
         ClickAll(selections);
         Control(in)->setFocus(Qt::OtherFocusReason);
         const WindowState before = Snapshot(*form_);
@@ -269,8 +316,6 @@ private slots:
         QCOMPARE(QString::fromStdString(errors_.messages.front()), message);
         const WindowState after = Snapshot(*form_);
         QVERIFY2(after == before, qPrintable(Describe(before) + " became " + Describe(after)));
-        // The oracle agrees on the failing field.
-        QCOMPARE(QString::fromStdString(*ExpectedRecalculation(form_->InputTexts(), form_->InputSelections()).error), message);
     }
 
     void errorBoxAppendsTheFullStop()
@@ -318,7 +363,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([this] { return FocusName(*form_) == "E5"; }));
         // The next Enter recalculates afresh once the field is corrected.
         TypeInto("E4", "180");
-        EnterAndCompareWithEstimator("E5");
+        EnterIn("E5");
+        QCOMPARE(form_->E7->text(), QStringLiteral("4312.67"));
     }
 
     void otherKeysPassThrough_data()
@@ -439,14 +485,15 @@ private slots:
         form_->ComB1->setFocus(Qt::OtherFocusReason);
         PressKey(Qt::Key_Down); // the next item, as a closed drop-down list does
         QCOMPARE(form_->ComB1->currentText(), QStringLiteral("256"));
-        EnterAndCompareWithEstimator("ComB1");
+        EnterIn("ComB1");
+        QCOMPARE(form_->ComB1->currentText(), QStringLiteral("256"));
         QCOMPARE(form_->ComB1->count(), 19);
     }
 
     void typedAudioTextIsNeverInserted()
     {
         TypeInto("ComB1", "1000");
-        EnterAndCompareWithEstimator("ComB1");
+        EnterIn("ComB1");
         QCOMPARE(form_->ComB1->count(), 19);
         QCOMPARE(form_->ComB1->currentText(), QStringLiteral("1000"));
         PressKey(Qt::Key_Tab, Qt::ShiftModifier); // leaving the list keeps its text

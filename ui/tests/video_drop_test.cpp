@@ -12,9 +12,9 @@
 #include <QStatusBar>
 #include <QUrl>
 
-#include "gui_test_support.h"
 #include "media/tests/fixture_videos.h"
 #include "ui/field_edit.h"
+#include "ui/tests/gui_test_support.h"
 #include "ui/video_drop.h"
 
 using namespace zorbex;

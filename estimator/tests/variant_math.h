@@ -1,12 +1,15 @@
 #pragma once
 
+// A tagged number and its arithmetic, for the tests: one operation per pair
+// of kinds, chosen at run time, so that a table of cases or random operands
+// can reach every operator of estimator/arithmetic.h and compare back-ends.
+
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <type_traits>
 
 #include "estimator/arithmetic.h"
-#include "estimator/errors.h"
 #include "estimator/fixed4.h"
 
 namespace zorbex {
@@ -63,16 +66,6 @@ private:
         std::int64_t count_ = 0;
     };
 };
-
-enum class Order { Less, Equal, Greater };
-
-// Three-way comparison of integer with integer, or double with integer in
-// either order (and double with double): exact, with no tolerance.
-Order CompareVariants(const Variant& a, const Variant& b);
-
-// A 32-bit integer step of the estimate; a result outside the 32-bit range
-// raises FloatOverflow instead of wrapping.
-std::int32_t CheckedInt32(std::int64_t exact);
 
 // The arithmetic of Variants over a back-end B that rounds every step to 64
 // significant bits (NativeExtended or SoftExtended): each operation is the one
