@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QWidget>
@@ -73,6 +74,11 @@ public:
     void RB5Click(QObject* Sender);
     void RB6Click(QObject* Sender);
     void CB2Click(QObject* Sender);
+
+    // Fills E4 and E5 with a running time, as if typed: the minutes whole
+    // (the next Enter clamps them to the field's range), the seconds in two
+    // digits. Changes nothing else and does not recalculate.
+    void SetRunningTime(std::int64_t minutes, int seconds);
 
     // The status bar's one text.
     QString StatusText() const;
