@@ -1,8 +1,9 @@
 #pragma once
 
-// Every control of the window, once: what it is, where it stands, what it
-// shows first and where it takes its turn at the keyboard. The window is
-// built from this table and the keyboard order is derived from it.
+// Every control of the window, once: the member that holds it, what it is,
+// where it stands, what it shows first, where it takes its turn at the
+// keyboard and which of the estimator's inputs it holds. The window is built
+// from this table, and its keyboard order and input controls are derived from it.
 
 #include <algorithm>
 #include <array>
@@ -13,7 +14,7 @@
 
 #include "estimator/initial_texts.h"
 #include "estimator/request.h"
-#include "ui/main_window.h"
+#include "ui/window_controls.h"
 
 namespace zorbex {
 
@@ -36,9 +37,10 @@ struct ControlRect {
 };
 
 // The window's member that holds the control, of the control's own type.
-using ControlMember = std::variant<QFrame* TForm1::*, QStatusBar* TForm1::*, QGroupBox* TForm1::*, QLabel* TForm1::*,
-                                   FieldEdit* TForm1::*, QComboBox* TForm1::*, QRadioButton* TForm1::*,
-                                   QCheckBox* TForm1::*>;
+using ControlMember = std::variant<QFrame* WindowControls::*, QStatusBar* WindowControls::*,
+                                   QGroupBox* WindowControls::*, QLabel* WindowControls::*,
+                                   FieldEdit* WindowControls::*, QComboBox* WindowControls::*,
+                                   QRadioButton* WindowControls::*, QCheckBox* WindowControls::*>;
 
 struct ControlSpec {
     std::string_view name;
@@ -60,7 +62,7 @@ struct ControlSpec {
 using K = ControlKind;
 
 // A row's control and the window's member of the same name, written once.
-#define ZORBEX_NAMED(control) .name = #control, .member = &TForm1::control
+#define ZORBEX_NAMED(control) .name = #control, .member = &WindowControls::control
 
 // In the order of the window's members; a container comes before its contents.
 inline constexpr std::array kControls{
