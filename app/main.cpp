@@ -5,9 +5,11 @@
 #include "app/bring_forward.h"
 #include "app/platform_choice.h"
 #include "app/single_instance_factory.h"
+#include "media/media_module.h"
 #include "ui/application_title.h"
 #include "ui/error_boundary.h"
 #include "ui/main_window.h"
+#include "ui/video_drop.h"
 #include "ui/window_look.h"
 
 int main(int argc, char** argv)
@@ -28,9 +30,9 @@ int main(int argc, char** argv)
     // From here on a later start finds this copy. The window does not exist
     // yet when that happens first, so the hand-over checks for it.
     std::unique_ptr<zorbex::TForm1> form1;
-    singleInstance->ClaimApplicationTitle(zorbex::kApplicationTitle, [&form1] {
+    singleInstance->ClaimApplicationTitle(zorbex::kApplicationTitle, [&form1, &singleInstance] {
         if (form1)
-            zorbex::BringForward(*form1);
+            zorbex::BringForward(*form1, *singleInstance);
     });
 
     // The window's face for the whole application: a control lays out its
@@ -38,6 +40,12 @@ int main(int argc, char** argv)
     // the error box then draw in the same face, so no second face is loaded.
     application.setFont(zorbex::JapaneseFont(12, false));
     form1 = std::make_unique<zorbex::TForm1>();
+    // Video files dropped onto the window are read by the media module, which
+    // is loaded on the first drop only, and fill the running time.
+    new zorbex::VideoDrop(*form1, zorbex::media::ReadRunningTimeThroughModule,
+                          [form = form1.get()](const zorbex::media::WholeRunningTime& time) {
+                              form->SetRunningTime(time.minutes, time.seconds);
+                          });
     form1->show();
     application.exec();
     return 0;

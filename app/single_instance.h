@@ -3,6 +3,8 @@
 #include <functional>
 #include <string_view>
 
+class QWindow;
+
 namespace zorbex {
 
 // How one copy of the program recognises another on the desktop by the
@@ -19,6 +21,13 @@ public:
     // Gives this process a never-shown window titled `applicationTitle`, so that later
     // starts find it; `bringForward` runs each time one of them hands over.
     virtual void ClaimApplicationTitle(std::string_view applicationTitle, std::function<void()> bringForward) = 0;
+
+    // Shows `window`, a shown top-level window of this program, on the virtual
+    // desktop the user is looking at and activates it, as a task bar does:
+    // the toolkit asks for activation only once its window is mapped, and a
+    // window on another virtual desktop stays unmapped. False when this
+    // desktop takes no such request; the toolkit's own activation then serves.
+    virtual bool ActivateOnCurrentDesktop(QWindow& window) = 0;
 };
 
 } // namespace zorbex

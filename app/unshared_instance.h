@@ -9,6 +9,7 @@ class UnsharedInstance final : public SingleInstance {
 public:
     bool HandOverToRunningCopy(std::string_view) override { return false; }
     void ClaimApplicationTitle(std::string_view, std::function<void()>) override {}
+    bool ActivateOnCurrentDesktop(QWindow&) override { return false; }
 };
 
 } // namespace zorbex

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <QAbstractItemView>
@@ -19,7 +21,6 @@
 #include "ui/field_edit.h"
 #include "ui/main_window_private.h"
 #include "ui/selection_buttons.h"
-#include "ui/video_drop.h"
 #include "ui/window_look.h"
 #include "ui/window_texts.h"
 
@@ -139,12 +140,8 @@ TForm1::TForm1(QWidget* parent)
     // Every control from the table, a container before its contents. The
     // initial selections are set here, before any handler is attached.
     const QFont fieldFont = JapaneseFont(16, true);
-    std::vector<std::pair<std::string_view, QWidget*>> built;
-    auto named = [&built](std::string_view name) -> QWidget* {
-        for (const auto& [n, widget] : built)
-            if (n == name) return widget;
-        return nullptr;
-    };
+    auto& built = d_->controls;
+    auto named = [this](std::string_view name) { return d_->Named(name); };
     for (const ControlSpec& spec : kControls) {
         QWidget* container = spec.container.empty() ? this : named(spec.container);
         QWidget* control = MakeControl(spec, container, fieldFont);
@@ -154,20 +151,22 @@ TForm1::TForm1(QWidget* parent)
         if (spec.color != InitialColor::WindowText) SetTextColor(control, ColorOf(spec.color));
         if (spec.kind == ControlKind::Panel || spec.kind == ControlKind::StatusBar || spec.kind == ControlKind::GroupBox)
             control->setFocusPolicy(Qt::NoFocus);
-        built.emplace_back(spec.name, control);
+        built.emplace_back(&spec, control);
     }
-    auto bind = [&named](auto*& member, std::string_view name) {
-        member = dynamic_cast<std::remove_reference_t<decltype(member)>>(named(name));
-        Q_ASSERT(member);
-    };
-#define ZORBEX_BIND(member) bind(member, #member)
-    ZORBEX_BIND(P1); ZORBEX_BIND(L1); ZORBEX_BIND(L2); ZORBEX_BIND(L3); ZORBEX_BIND(L4); ZORBEX_BIND(L5);
-    ZORBEX_BIND(E1); ZORBEX_BIND(E3); ZORBEX_BIND(E4); ZORBEX_BIND(E5); ZORBEX_BIND(ComB1); ZORBEX_BIND(E2);
-    ZORBEX_BIND(GB2); ZORBEX_BIND(E7); ZORBEX_BIND(L7); ZORBEX_BIND(E8); ZORBEX_BIND(L8); ZORBEX_BIND(SB1);
-    ZORBEX_BIND(E6); ZORBEX_BIND(L6); ZORBEX_BIND(GB1); ZORBEX_BIND(RB1); ZORBEX_BIND(RB2); ZORBEX_BIND(L9);
-    ZORBEX_BIND(L10); ZORBEX_BIND(E9); ZORBEX_BIND(GB3); ZORBEX_BIND(RB3); ZORBEX_BIND(RB4); ZORBEX_BIND(GB4);
-    ZORBEX_BIND(RB5); ZORBEX_BIND(RB6); ZORBEX_BIND(RB7); ZORBEX_BIND(E10); ZORBEX_BIND(CB2);
-#undef ZORBEX_BIND
+    // Each control into the member of its row, as the member's own type.
+    for (const auto& [spec, control] : built) {
+        std::visit(
+            [this, control](auto member) {
+                this->*member = dynamic_cast<std::remove_reference_t<decltype(this->*member)>>(control);
+                Q_ASSERT(this->*member);
+            },
+            spec->member);
+        if (spec->estimatorInput) {
+            auto* list = qobject_cast<QComboBox*>(control);
+            d_->inputFields[static_cast<std::size_t>(*spec->estimatorInput)] =
+                list ? list->lineEdit() : static_cast<QLineEdit*>(control);
+        }
+    }
 
     for (int i = 0; i < kPlaceCount; ++i) {
         d_->places[static_cast<std::size_t>(i)] = named(kKeyboardOrder[static_cast<std::size_t>(i)]);
@@ -189,16 +188,19 @@ TForm1::TForm1(QWidget* parent)
     onChecked(RB6, &TForm1::RB6Click);
     connect(CB2, &QAbstractButton::toggled, this, [this] { CB2Click(CB2); });
 
-    for (QWidget* input : std::initializer_list<QWidget*>{E1, ComB1, E4, E5, E6, E9, RB1, RB2, RB3,
-                                                         RB4, RB7, RB5, RB6, CB2})
-        input->installEventFilter(this);
+    for (const auto& [spec, control] : built)
+        if (IsInputControl(*spec)) control->installEventFilter(this);
     // With the list open, keys go to the list view; Enter there recalculates too.
     static_cast<AudioList*>(ComB1)->SetOnListMade([this](QAbstractItemView* list) { list->installEventFilter(this); });
-
-    InstallVideoDrop(*this);
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::SetRunningTime(std::int64_t minutes, int seconds)
+{
+    E4->setText(QString::number(minutes));
+    E5->setText(QStringLiteral("%1").arg(seconds, 2, 10, QLatin1Char('0')));
+}
 
 QString TForm1::StatusText() const { return SB1->currentMessage(); }
 

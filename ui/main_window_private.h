@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QWidget>
 
 #include "ui/focus_order.h"
@@ -15,8 +19,24 @@
 namespace zorbex {
 
 struct TForm1::Private : FocusTargets {
+    // Every control with its row of the control table, in the table's order.
+    std::vector<std::pair<const ControlSpec*, QWidget*>> controls;
     std::array<QWidget*, kPlaceCount> places{};
+    // The text field of each of the estimator's inputs (for ComB1, its edit part).
+    std::array<QLineEdit*, std::size(kInputControls)> inputFields{};
     bool shownBefore = false;
+
+    QWidget* Named(std::string_view name) const
+    {
+        for (const auto& [spec, widget] : controls)
+            if (spec->name == name) return widget;
+        return nullptr;
+    }
+
+    void EnableCqOnlyControls(bool enabled) const
+    {
+        for (std::string_view name : kCqOnlyControls) Named(name)->setEnabled(enabled);
+    }
 
     QWidget* WidgetAt(Place place) const { return places[static_cast<std::size_t>(place.Index())]; }
 

@@ -3,34 +3,21 @@
 
 #include "ui/main_window.h"
 
-#include <initializer_list>
-
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStatusBar>
 
 #include "ui/field_edit.h"
+#include "ui/main_window_private.h"
 #include "ui/window_look.h"
 #include "ui/window_texts.h"
 
 namespace zorbex {
 
-namespace {
-
-// The nine controls only the CQ estimate uses, switched in this order.
-void EnableCqOnlyControls(const TForm1& form, bool enabled)
-{
-    for (QWidget* control : std::initializer_list<QWidget*>{form.CB2, form.RB1, form.RB2, form.RB5, form.RB6,
-                                                            form.RB7, form.L6, form.E6, form.E9})
-        control->setEnabled(enabled);
-}
-
-} // namespace
-
 void TForm1::RB3Click(QObject* /*Sender*/)
 {
-    EnableCqOnlyControls(*this, true);
+    d_->EnableCqOnlyControls(true);
     if (RB7->isChecked()) SB1->showMessage(Text(NoteUse2Pass));
     if (RB5->isChecked()) SB1->showMessage(Text(NoteCQOnly));
     if (RB6->isChecked()) SB1->showMessage(Text(NoteUntested));
@@ -38,7 +25,7 @@ void TForm1::RB3Click(QObject* /*Sender*/)
 
 void TForm1::RB4Click(QObject* /*Sender*/)
 {
-    EnableCqOnlyControls(*this, false);
+    d_->EnableCqOnlyControls(false);
     SB1->showMessage(Text(NoteCBR));
 }
 

@@ -12,21 +12,14 @@
 #include "estimator/recalculation.h"
 #include "ui/field_edit.h"
 #include "ui/focus_order.h"
+#include "ui/main_window_private.h"
 #include "ui/window_look.h"
 
 namespace zorbex {
 
 QLineEdit* TForm1::InputField(InputControl control) const
 {
-    switch (control) {
-    case InputControl::E1: return E1;
-    case InputControl::ComB1: return ComB1->lineEdit();
-    case InputControl::E4: return E4;
-    case InputControl::E5: return E5;
-    case InputControl::E6: return E6;
-    case InputControl::E9: return E9;
-    }
-    return E1;
+    return d_->inputFields[static_cast<std::size_t>(control)];
 }
 
 FieldTexts TForm1::InputTexts() const

@@ -1,15 +1,17 @@
 #include "ui/video_drop.h"
 
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
-
-#include "media/media_module.h"
-#include "ui/field_edit.h"
-#include "ui/main_window.h"
+#include <QWidget>
 
 namespace zorbex {
 
@@ -32,24 +34,34 @@ std::vector<QString> DroppedFiles(const QMimeData* data)
 
 } // namespace
 
-DroppedRunningTime ReadWithMediaModule(const std::vector<std::string>& paths)
-{
-    std::vector<media::MediaInfo> files;
-    for (const std::string& path : paths)
-        files.push_back(media::ProbeMediaThroughModule(path));
-    const media::WholeRunningTime time = media::RoundUpToWholeSeconds(files);
-    return {time.minutes, time.seconds};
-}
+// What the worker thread shares with the GUI thread: whom to hand the result
+// to, cleared when the drop handler ends first (the window closed), so the
+// worker never touches a destroyed object.
+struct VideoDrop::Reading {
+    std::mutex mutex;
+    VideoDrop* receiver = nullptr;
+};
 
-VideoDrop::VideoDrop(TForm1& form, RunningTimeReader reader)
-    : QObject(&form), form_(form), reader_(std::move(reader))
+VideoDrop::VideoDrop(QWidget& window, RunningTimeReader reader, RunningTimeTaker taker)
+    : QObject(&window), window_(window), reader_(std::move(reader)), taker_(std::move(taker))
 {
-    form.setAcceptDrops(true);
-    form.installEventFilter(this);
+    window.setAcceptDrops(true);
+    window.installEventFilter(this);
     // Fields take dropped text themselves; dropped files go to the window.
-    for (QWidget* child : form.findChildren<QWidget*>())
+    for (QWidget* child : window.findChildren<QWidget*>())
         if (child->acceptDrops())
             child->installEventFilter(this);
+}
+
+VideoDrop::~VideoDrop()
+{
+    if (!reading_)
+        return;
+    // The worker is not waited for: a read ends within the probe's time
+    // budget, and its result is then dropped.
+    const std::lock_guard lock(reading_->mutex);
+    reading_->receiver = nullptr;
+    QApplication::restoreOverrideCursor();
 }
 
 bool VideoDrop::eventFilter(QObject* watched, QEvent* event)
@@ -58,11 +70,11 @@ bool VideoDrop::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (!DroppedFiles(drag->mimeData()).empty()) {
+        if (!IsReading() && !DroppedFiles(drag->mimeData()).empty()) {
             drag->acceptProposedAction();
             return true;
         }
-        if (watched == &form_ || drag->mimeData()->hasUrls()) {
+        if (watched == &window_ || drag->mimeData()->hasUrls()) {
             drag->ignore();
             return true;
         }
@@ -70,10 +82,15 @@ bool VideoDrop::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (DroppedFiles(drop->mimeData()).empty())
-            return watched != &form_ ? drop->mimeData()->hasUrls() : true;
+        if (IsReading() || DroppedFiles(drop->mimeData()).empty()) {
+            drop->ignore();
+            return watched != &window_ ? drop->mimeData()->hasUrls() : true;
+        }
         drop->acceptProposedAction();
-        Drop(*drop->mimeData());
+        std::vector<std::filesystem::path> files;
+        for (const QString& file : DroppedFiles(drop->mimeData()))
+            files.emplace_back(QFile::encodeName(file).toStdString());
+        StartReading(std::move(files));
         return true;
     }
     default:
@@ -81,22 +98,41 @@ bool VideoDrop::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void VideoDrop::Drop(const QMimeData& data)
+void VideoDrop::StartReading(std::vector<std::filesystem::path> files)
 {
-    std::vector<std::string> paths;
-    for (const QString& file : DroppedFiles(&data))
-        paths.push_back(QFile::encodeName(file).toStdString());
-    // The files are read once the drop has ended, so that the program the
-    // files came from is not kept waiting, by the first read or by an error
-    // box; an error still reaches the error box through the event boundary.
-    QTimer::singleShot(0, this, [this, paths] {
-        // Every file is read before anything is written: an error leaves both fields.
-        const DroppedRunningTime time = reader_(paths);
-        form_.E4->setText(QString::number(time.minutes));
-        form_.E5->setText(QStringLiteral("%1").arg(time.seconds, 2, 10, QLatin1Char('0')));
-    });
+    auto reading = std::make_shared<Reading>();
+    reading->receiver = this;
+    // Detached: closing the window must not wait for a file that is slow to read.
+    std::thread([reading, reader = reader_, files = std::move(files)] {
+        media::WholeRunningTime time;
+        std::exception_ptr error;
+        try {
+            time = reader(files);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard lock(reading->mutex);
+        if (VideoDrop* receiver = reading->receiver) {
+            // Queued to the GUI thread; dropped by the toolkit if the receiver
+            // is destroyed before it runs.
+            QMetaObject::invokeMethod(
+                receiver, [receiver, time, error] { receiver->FinishReading(time, error); }, Qt::QueuedConnection);
+        }
+    }).detach();
+    reading_ = std::move(reading);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
-void InstallVideoDrop(TForm1& form) { new VideoDrop(form, ReadWithMediaModule); }
+void VideoDrop::FinishReading(const media::WholeRunningTime& time, const std::exception_ptr& error)
+{
+    reading_.reset();
+    QApplication::restoreOverrideCursor();
+    emit readingDone();
+    // Every file is read before anything is written: an error leaves both
+    // fields, and goes to the error box through the event boundary.
+    if (error)
+        std::rethrow_exception(error);
+    taker_(time);
+}
 
 } // namespace zorbex

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "app/x11/atoms.h"
+#include "app/x11/ewmh_activation.h"
 #include "app/x11/hand_over_filter.h"
 #include "app/x11/hand_over_message.h"
 #include "app/x11/window_search.h"
@@ -71,6 +72,11 @@ void X11SingleInstance::ClaimApplicationTitle(std::string_view applicationTitle,
     filter_ = std::make_unique<HandOverFilter>(window, InternAtom(connection_, kHandOverMessageName),
                                                std::move(bringForward));
     QCoreApplication::instance()->installNativeEventFilter(filter_.get());
+}
+
+bool X11SingleInstance::ActivateOnCurrentDesktop(QWindow& window)
+{
+    return x11::ActivateOnCurrentDesktop(connection_, static_cast<xcb_window_t>(window.winId()));
 }
 
 } // namespace zorbex::x11

@@ -22,6 +22,7 @@ public:
 
     bool HandOverToRunningCopy(std::string_view applicationTitle) override;
     void ClaimApplicationTitle(std::string_view applicationTitle, std::function<void()> bringForward) override;
+    bool ActivateOnCurrentDesktop(QWindow& window) override;
 
 private:
     xcb_connection_t* connection_;

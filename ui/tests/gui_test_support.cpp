@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include "ui/control_table.h"
 #include "ui/field_edit.h"
 
 namespace zorbex::testing {
@@ -74,8 +75,10 @@ QString ModeInvariantViolation(const TForm1& form)
     if (!exactlyOne({form.RB1, form.RB2})) return QStringLiteral("frame-rate group without one checked button");
     if (!exactlyOne({form.RB7, form.RB5, form.RB6})) return QStringLiteral("frame-size group without one checked button");
 
-    const std::initializer_list<const QWidget*> cqOnlyButRb7{form.CB2, form.RB1, form.RB2, form.RB5,
-                                                             form.RB6, form.L6,  form.E6,  form.E9};
+    // RB7 also follows the padding lock, checked on its own below.
+    std::vector<const QWidget*> cqOnlyButRb7;
+    for (std::string_view name : kCqOnlyControls)
+        if (name != "RB7") cqOnlyButRb7.push_back(Named(form, QString::fromLatin1(name.data(), qsizetype(name.size()))));
     if (form.RB4->isChecked()) {
         for (const QWidget* w : cqOnlyButRb7)
             if (w->isEnabled()) return QStringLiteral("a CQ-only control is enabled in CBR mode");
