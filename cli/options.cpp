@@ -55,6 +55,18 @@ std::string Footer()
                        "ffmpeg for a DVD-compliant MPEG-2 program stream: CBR at the bit rate found, or\n"
                        "in CQ mode two passes at the average that gives the estimated size, with the\n"
                        "bit rate found as the maximum; AC-3 audio, one stream per track.\n") +
+           std::string(
+               "\n"
+               "Authoring: --plan FILE... --fit LIMIT --author DIR encodes every title with\n"
+               "ffmpeg (the --encoder-args arguments) into DIR, measures each encode and fits\n"
+               "the titles still to come into the space really left, re-encodes a title that\n"
+               "leaves too little room (at most 3 times, each stated), authors the titles with\n"
+               "dvdauthor (one title set, no menus, chapters every 5 minutes) and writes\n"
+               "DIR/dvd.iso with genisoimage -dvd-video, only when it fits the target. Every VOB\n"
+               "is checked with ffprobe. Progress goes to standard error when it is a terminal,\n"
+               "as JSON lines with --json. Stopped (Ctrl-C) and run again, it reuses the titles\n"
+               "already encoded with the same arguments (DIR/zorbex-author.json). Needs the\n"
+               "Debian packages ffmpeg, dvdauthor and genisoimage.\n") +
            std::string(PlanFormatHelp()) +
            "\n"
            "Batch mode: --jsonl reads one JSON object per line, for example\n"
@@ -79,7 +91,8 @@ std::string Footer()
            "  zorbex-estimate --size 720x480 --padding --time 135:00 --fit 4300\n"
            "  zorbex-estimate --plan disc.txt --fit 4482\n"
            "  zorbex-estimate --input film.mkv --audio 224,192 --fit dvd5 --encoder-args ffmpeg\n"
-           "  zorbex-estimate --plan films/ --fit dvd9 --reserve 150\n";
+           "  zorbex-estimate --plan films/ --fit dvd9 --reserve 150\n"
+           "  zorbex-estimate --plan films/ --fit dvd5 --author disc/\n";
 }
 
 // Keeps the option's given case-insensitive name as the canonical one.
@@ -180,8 +193,13 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                         ->option_text("ffmpeg")
                         ->transform(OneOf({"ffmpeg"}));
 
+    auto* author = app.add_option("--author", commandLine.authorDir.emplace(),
+                                  "Encode the titles of --plan with ffmpeg into DIR, keep them within the fit, "
+                                  "and write a DVD-Video image there with dvdauthor and genisoimage")
+                       ->option_text("DIR");
+
     for (CLI::Option* other :
-         {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan, reserve, input, encoder})
+         {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan, reserve, input, encoder, author})
         jsonl->excludes(other);
     fit->excludes(max);
     plan->needs(fit);
@@ -190,6 +208,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     input->excludes(time);
     reserve->needs(fit);
     encoder->needs(fit);
+    author->needs(plan);
 
     try {
         app.parse(argc, argv);
@@ -215,6 +234,8 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     if (input->count() == 0)
         commandLine.inputPath.reset();
     commandLine.encoderArgs = encoder->count() > 0;
+    if (author->count() == 0)
+        commandLine.authorDir.reset();
     if (reserve->count() > 0)
         commandLine.reserve = *ParseReserve(reserveText, UserDecimalSeparator());
     if (fit->count() > 0) {

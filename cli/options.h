@@ -27,6 +27,7 @@ struct CommandLine {
     std::string audioText = "224";        // --audio as given, the default audio of video titles
     std::vector<std::int32_t> audioRates; // --audio's tracks when it lists several
     bool encoderArgs = false;             // --encoder-args ffmpeg
+    std::optional<std::string> authorDir; // --author: encode, author and write the disc image there
     std::optional<media::MediaInfo> input; // what was read from --input, before any command runs
 };
 
