@@ -38,6 +38,11 @@ packaging=(
     help2man gzip
     dpkg-dev file lintian
 )
+# What zorbex-estimate --author runs to author a disc and write its image,
+# with isoinfo (in genisoimage) for its tests.
+authoring=(
+    dvdauthor genisoimage
+)
 # A locale with a decimal comma for the size texts.
 system=(
     locales
@@ -45,7 +50,7 @@ system=(
 
 packages=(
     "${build_tools[@]}" "${libraries[@]}" "${window_face[@]}" "${display_tests[@]}" "${packaging[@]}"
-    "${system[@]}"
+    "${authoring[@]}" "${system[@]}"
 )
 
 missing=()
