@@ -86,7 +86,7 @@ public:
     void Stage(const std::string& text) override
     {
         head_ = text;
-        titleFraction_ = 0;
+        titleFraction_ = -1; // a stage has no share of its own to show
         Draw();
     }
     void Finish() override { WriteAll(fd_, "\r\033[K\033[A\r\033[K"); }
@@ -105,7 +105,7 @@ private:
         std::string bar = "[" + std::string(static_cast<std::size_t>(filled), '#') +
                           std::string(static_cast<std::size_t>(kWidth - filled), '-') + "] " + Percent(overall_) +
                           "  elapsed " + ClockText(elapsed_) + "  left " + (left_ ? ClockText(*left_) : "-");
-        WriteAll(fd_, "\r\033[K\033[A\r\033[K" + head_ + (head_.empty() ? "" : "  " + Percent(titleFraction_)) +
+        WriteAll(fd_, "\r\033[K\033[A\r\033[K" + head_ + (head_.empty() || titleFraction_ < 0 ? "" : "  " + Percent(titleFraction_)) +
                           "\n\033[K" + bar);
     }
 
