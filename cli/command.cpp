@@ -26,7 +26,8 @@ int ReportFailure(bool json, std::string_view message, std::ostream& out, std::o
     return kExitEstimateError;
 }
 
-int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err)
+int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
+               const PlanAuthor* author)
 {
     const CommandLineParse parse = ParseCommandLine(argc, argv, out, err);
     if (!parse.commandLine)
@@ -46,13 +47,13 @@ int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream
     if (commandLine.jsonl)
         return RunBatch(in, out);
     if (!commandLine.planPaths.empty())
-        return RunPlan(commandLine, in, out, err);
+        return RunPlan(commandLine, in, out, err, author);
     if (commandLine.fit)
         return RunFit(commandLine, out, err);
     return RunEstimate(commandLine, out, err);
 }
 
-int RunCommandOnStandardStreams(int argc, const char* const* argv)
+int RunCommandOnStandardStreams(int argc, const char* const* argv, const PlanAuthor* author)
 {
     FdOutputBuffer outBuffer(STDOUT_FILENO);
     FdOutputBuffer errBuffer(STDERR_FILENO, 4096);
@@ -62,7 +63,7 @@ int RunCommandOnStandardStreams(int argc, const char* const* argv)
     std::ostream err(&errBuffer);
     err.setf(std::ios::unitbuf);
 
-    int status = RunCommand(argc, argv, in, out, err);
+    int status = RunCommand(argc, argv, in, out, err, author);
     out.flush();
     if (outBuffer.Error() != 0) {
         err << "zorbex-estimate: cannot write the answer to standard output: " << std::strerror(outBuffer.Error())

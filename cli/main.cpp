@@ -1,6 +1,8 @@
+#include "cli/author/author_run.h"
 #include "cli/command.h"
 
 int main(int argc, char** argv)
 {
-    return zorbex::cli::RunCommandOnStandardStreams(argc, argv);
+    const zorbex::cli::PlanAuthor author = zorbex::cli::author::RunAuthor;
+    return zorbex::cli::RunCommandOnStandardStreams(argc, argv, &author);
 }

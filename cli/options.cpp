@@ -67,6 +67,18 @@ std::string Footer()
                        "DVD's 10,080 kbit/s, and says so when the disc has room for more. The block can\n"
                        "be piped into sh. The files ffmpeg makes come out about 3 % below the VOB\n"
                        "estimate; --fit still compares the VOB estimate with the disc, the safe side.\n") +
+           std::string(
+               "\n"
+               "Authoring: --plan FILE... --fit LIMIT --author DIR encodes every title with\n"
+               "ffmpeg (the --encoder-args arguments) into DIR, measures each encode and fits\n"
+               "the titles still to come into the space really left, re-encodes a title that\n"
+               "leaves too little room (at most 3 times, each stated), authors the titles with\n"
+               "dvdauthor (one title set, no menus, chapters every 5 minutes) and writes\n"
+               "DIR/dvd.iso with genisoimage -dvd-video, only when it fits the target. Every VOB\n"
+               "is checked with ffprobe. Progress goes to standard error when it is a terminal,\n"
+               "as JSON lines with --json. Stopped (Ctrl-C) and run again, it reuses the titles\n"
+               "already encoded with the same arguments (DIR/zorbex-author.json). Needs the\n"
+               "Debian packages ffmpeg, dvdauthor and genisoimage.\n") +
            std::string(PlanFormatHelp()) +
            "\n"
            "Batch mode: --jsonl reads one JSON object per line, for example\n"
@@ -91,7 +103,8 @@ std::string Footer()
            "  zorbex-estimate --size 720x480 --padding --time 135:00 --fit 4300\n"
            "  zorbex-estimate --plan disc.txt --fit 4482\n"
            "  zorbex-estimate --input film.mkv --audio 224,192 --fit dvd5 --encoder-args ffmpeg\n"
-           "  zorbex-estimate --plan films/ --fit dvd9 --reserve 150\n";
+           "  zorbex-estimate --plan films/ --fit dvd9 --reserve 150\n"
+           "  zorbex-estimate --plan films/ --fit dvd5 --author disc/\n";
 }
 
 // A validator that reads the value once, straight into `store`; its message
@@ -249,8 +262,14 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                               },
                               "DIR"));
 
+    auto* author = app.add_option("--author", commandLine.authorDir.emplace(),
+                                  "Encode the titles of --plan with ffmpeg into DIR, keep them within the fit, "
+                                  "and write a DVD-Video image there with dvdauthor and genisoimage")
+                       ->option_text("DIR");
+
     for (CLI::Option* other :
-         {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan, reserve, input, encoder, outputDir})
+         {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan, reserve, input, encoder, outputDir,
+          author})
         jsonl->excludes(other);
     fit->excludes(max);
     plan->needs(fit);
@@ -260,6 +279,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     reserve->needs(fit);
     encoder->needs(fit);
     outputDir->needs(encoder);
+    author->needs(plan);
 
     try {
         app.parse(argc, argv);
@@ -275,6 +295,8 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     if (input->count() == 0)
         commandLine.inputPath.reset();
     commandLine.encoderArgs = encoder->count() > 0;
+    if (author->count() == 0)
+        commandLine.authorDir.reset();
     if (commandLine.fitTarget) {
         commandLine.fit = LimitAfterReserve(commandLine.fitTarget->limit, commandLine.reserve);
         if (!commandLine.fit) {

@@ -181,7 +181,8 @@ void WritePlanJson(const CommandLine& commandLine, std::optional<std::int32_t> b
 
 } // namespace
 
-int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out, std::ostream& err)
+int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out, std::ostream& err,
+            const PlanAuthor* author)
 {
     const bool json = commandLine.json;
     // --clip and --error hold for every title: a value of theirs that does not
@@ -220,6 +221,15 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
                                           : boxText),
                                  out, err);
         }
+    }
+
+    if (commandLine.authorDir) {
+        if (!author)
+            return ReportFailure(json, "--author is not available in this program", out, err);
+        std::vector<AuthoringTitle> authoring;
+        for (std::size_t i = 0; i < titles.size(); ++i)
+            authoring.push_back({Place(planned[i]), titles[i], planned[i].title.audioRates, planned[i].media});
+        return (*author)(commandLine, authoring, out, err);
     }
 
     std::optional<std::int32_t> bitRate;

@@ -37,6 +37,9 @@ files_of() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }
 # The command needs no desktop: nothing of Qt, X11 or fonts.
 depends=$(field "$command" Depends)
 if grep -qiE 'qt|libx|xcb|font' <<<"$depends"; then fail "zorbex-estimate depends on a desktop: $depends"; fi
+# --author runs ffmpeg, dvdauthor and genisoimage: recommended, not required.
+recommends=$(field "$command" Recommends)
+[[ $recommends == "ffmpeg, dvdauthor, genisoimage" ]] || fail "zorbex-estimate recommends '$recommends'"
 # The window uses the command of its own version and needs a Japanese font.
 depends=$(field "$window" Depends)
 grep -qF "zorbex-estimate (= $version)" <<<"$depends" || fail "zorbex does not depend on zorbex-estimate (= $version): $depends"

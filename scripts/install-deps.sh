@@ -38,9 +38,10 @@ packaging=(
     help2man gzip
     dpkg-dev file lintian
 )
-# The DVD author that the encoder arguments' test hands every encode to.
-dvd_authoring=(
-    dvdauthor
+# What zorbex-estimate --author runs to author a disc and write its image,
+# with isoinfo (in genisoimage) for its tests.
+authoring=(
+    dvdauthor genisoimage
 )
 # A locale with a decimal comma for the size texts.
 system=(
@@ -49,7 +50,7 @@ system=(
 
 packages=(
     "${build_tools[@]}" "${libraries[@]}" "${window_face[@]}" "${display_tests[@]}" "${packaging[@]}"
-    "${dvd_authoring[@]}" "${system[@]}"
+    "${authoring[@]}" "${system[@]}"
 )
 
 missing=()

@@ -1,0 +1,200 @@
+#include "cli/author/progress_view.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "cli/json_text.h"
+#include "cli/visible_text.h"
+
+namespace zorbex::cli::author {
+
+namespace {
+
+void WriteAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return; // progress is not worth failing the run for
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::string Percent(double fraction)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d %%", static_cast<int>(std::floor(std::clamp(fraction, 0.0, 1.0) * 100)));
+    return text;
+}
+
+class QuietView final : public ProgressView {
+public:
+    void TitleStarted(std::size_t, std::size_t, const std::string&, std::int32_t, int) override {}
+    void Advanced(double, double, double, std::optional<double>) override {}
+    void TitleFinished(std::size_t, std::int64_t, std::int64_t, bool) override {}
+    void Note(const std::string&) override {}
+    void Stage(const std::string&) override {}
+    void Finish() override {}
+};
+
+// Keeps two live lines at the bottom: the current title and the bar. Finished
+// titles and notes are written above them and scroll away.
+class TerminalView final : public ProgressView {
+public:
+    explicit TerminalView(int fd)
+        : fd_(fd)
+    {
+        WriteAll(fd_, "\n");
+        Draw();
+    }
+    void TitleStarted(std::size_t number, std::size_t count, const std::string& name, std::int32_t bitRate,
+                      int attempt) override
+    {
+        head_ = "Title " + std::to_string(number) + "/" + std::to_string(count) + " " + VisibleText(name) + " at " +
+                std::to_string(bitRate) + " kbit/s" + (attempt > 0 ? ", re-encode " + std::to_string(attempt) : "");
+        titleFraction_ = 0;
+        Draw();
+    }
+    void Advanced(double titleFraction, double overallFraction, double elapsedSeconds,
+                  std::optional<double> leftSeconds) override
+    {
+        titleFraction_ = titleFraction;
+        overall_ = overallFraction;
+        elapsed_ = elapsedSeconds;
+        left_ = leftSeconds;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastDraw_ < std::chrono::milliseconds(200))
+            return;
+        Draw();
+    }
+    void TitleFinished(std::size_t, std::int64_t bytes, std::int64_t plannedBytes, bool reused) override
+    {
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, "%.3f", static_cast<double>(bytes) / static_cast<double>(plannedBytes));
+        Above(head_ + ": " + std::to_string(bytes) + " bytes, " + ratio + " of planned" +
+              (reused ? " (reused)" : ""));
+    }
+    void Note(const std::string& text) override { Above(VisibleText(text)); }
+    void Stage(const std::string& text) override
+    {
+        head_ = text;
+        titleFraction_ = -1; // a stage has no share of its own to show
+        Draw();
+    }
+    void Finish() override { WriteAll(fd_, "\r\033[K\033[A\r\033[K"); }
+
+private:
+    void Above(const std::string& line)
+    {
+        WriteAll(fd_, "\r\033[K\033[A\r\033[K" + line + "\n\n");
+        Draw();
+    }
+    void Draw()
+    {
+        lastDraw_ = std::chrono::steady_clock::now();
+        constexpr int kWidth = 30;
+        const int filled = static_cast<int>(std::clamp(overall_, 0.0, 1.0) * kWidth);
+        std::string bar = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                          std::string(static_cast<std::size_t>(kWidth - filled), '-') + "] " + Percent(overall_) +
+                          "  elapsed " + ClockText(elapsed_) + "  left " + (left_ ? ClockText(*left_) : "-");
+        WriteAll(fd_, "\r\033[K\033[A\r\033[K" + head_ + (head_.empty() || titleFraction_ < 0 ? "" : "  " + Percent(titleFraction_)) +
+                          "\n\033[K" + bar);
+    }
+
+    int fd_;
+    std::string head_;
+    double titleFraction_ = 0;
+    double overall_ = 0;
+    double elapsed_ = 0;
+    std::optional<double> left_;
+    std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+class JsonView final : public ProgressView {
+public:
+    explicit JsonView(int fd)
+        : fd_(fd)
+    {
+    }
+    void TitleStarted(std::size_t number, std::size_t count, const std::string& name, std::int32_t bitRate,
+                      int attempt) override
+    {
+        std::string line = "{\"event\":\"title\",\"title\":" + std::to_string(number) +
+                           ",\"titles\":" + std::to_string(count) + ",\"file\":";
+        AppendJsonString(line, name);
+        line += ",\"bitRate\":" + std::to_string(bitRate) + ",\"reencode\":" + std::to_string(attempt) + "}\n";
+        WriteAll(fd_, line);
+    }
+    void Advanced(double titleFraction, double overallFraction, double elapsedSeconds,
+                  std::optional<double> leftSeconds) override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(500))
+            return;
+        last_ = now;
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "{\"event\":\"progress\",\"titleFraction\":%.3f,\"fraction\":%.3f,\"elapsedSeconds\":%.1f,"
+                      "\"leftSeconds\":",
+                      titleFraction, overallFraction, elapsedSeconds);
+        std::string text = line;
+        if (leftSeconds) {
+            std::snprintf(line, sizeof line, "%.1f}\n", *leftSeconds);
+            text += line;
+        } else
+            text += "null}\n";
+        WriteAll(fd_, text);
+    }
+    void TitleFinished(std::size_t number, std::int64_t bytes, std::int64_t plannedBytes, bool reused) override
+    {
+        WriteAll(fd_, "{\"event\":\"titleDone\",\"title\":" + std::to_string(number) +
+                          ",\"bytes\":" + std::to_string(bytes) + ",\"plannedBytes\":" + std::to_string(plannedBytes) +
+                          ",\"reused\":" + (reused ? "true" : "false") + "}\n");
+    }
+    void Note(const std::string& text) override { Event("note", text); }
+    void Stage(const std::string& text) override { Event("stage", text); }
+    void Finish() override {}
+
+private:
+    void Event(const char* kind, const std::string& text)
+    {
+        std::string line = std::string("{\"event\":\"") + kind + "\",\"text\":";
+        AppendJsonString(line, text);
+        WriteAll(fd_, line + "}\n");
+    }
+
+    int fd_;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+} // namespace
+
+std::unique_ptr<ProgressView> MakeProgressView(bool json, bool terminal, int fd)
+{
+    if (json)
+        return std::make_unique<JsonView>(fd);
+    if (terminal)
+        return std::make_unique<TerminalView>(fd);
+    return std::make_unique<QuietView>();
+}
+
+std::string ClockText(double seconds)
+{
+    const long long whole = static_cast<long long>(std::llround(std::max(0.0, seconds)));
+    char text[32];
+    if (whole >= 3600)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+    return text;
+}
+
+} // namespace zorbex::cli::author
