@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "cli/ascii_case.h"
+
 namespace zorbex::cli {
 
 namespace {
@@ -10,17 +12,6 @@ constexpr std::array kPresets = {
     DiscPreset{"dvd5", "single-layer recordable DVD", 2'295'104},
     DiscPreset{"dvd9", "dual-layer recordable DVD", 4'171'712},
 };
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -49,7 +40,7 @@ std::span<const DiscPreset> DiscPresets() { return kPresets; }
 std::optional<DiscPreset> DiscPresetNamed(std::string_view name)
 {
     for (const DiscPreset& preset : kPresets)
-        if (EqualIgnoringCase(name, preset.name))
+        if (EqualIgnoringAsciiCase(name, preset.name))
             return preset;
     return std::nullopt;
 }

@@ -52,13 +52,9 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
     bool ceilingHeld = false;
     try {
         titles.emplace_back(commandLine.inputs);
-        // What is encoded must play: the fit then stops at the video ceiling.
-        if (commandLine.encoderArgs) {
-            const CeilingFit fit = FitBelowCeiling(titles, *commandLine.fit, CommonVideoCeiling(titles));
-            bitRate = fit.bitRate;
-            ceilingHeld = fit.ceilingHeld;
-        } else
-            bitRate = FindHighestFittingBitRate(titles, *commandLine.fit);
+        const CeilingFit fit = FitForAnswer(titles, *commandLine.fit, commandLine.encoderArgs);
+        bitRate = fit.bitRate;
+        ceilingHeld = fit.ceilingHeld;
     } catch (const EstimatorError& error) {
         const FieldTexts& texts = commandLine.inputs.texts;
         const std::string text = WithFieldTextsShortened(ErrorBoxText(error.Message()), texts);

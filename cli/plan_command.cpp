@@ -235,13 +235,9 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
     std::optional<std::int32_t> bitRate;
     bool ceilingHeld = false;
     try {
-        // What is encoded must play: the fit then stops at the video ceiling.
-        if (commandLine.encoderArgs) {
-            const CeilingFit fit = FitBelowCeiling(titles, *commandLine.fit, CommonVideoCeiling(titles));
-            bitRate = fit.bitRate;
-            ceilingHeld = fit.ceilingHeld;
-        } else
-            bitRate = FindHighestFittingBitRate(titles, *commandLine.fit);
+        const CeilingFit fit = FitForAnswer(titles, *commandLine.fit, commandLine.encoderArgs);
+        bitRate = fit.bitRate;
+        ceilingHeld = fit.ceilingHeld;
     } catch (const EstimatorError& error) {
         // No bit rate computes, so the lowest does not either: the first title
         // that fails there is the one to mend.

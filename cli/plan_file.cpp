@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/ascii_case.h"
 #include "cli/audio_tracks.h"
 #include "cli/running_time.h"
 #include "cli/selection_names.h"
@@ -50,13 +51,6 @@ std::vector<Word> SplitWords(std::string_view line, bool& unclosed)
     return words;
 }
 
-std::string AsciiLower(std::string_view word)
-{
-    std::string lower(word);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lower;
-}
 
 // Puts one setting word into the title; the problem text when it is none.
 std::optional<std::string> ApplySetting(std::string_view word, PlanTitle& title)

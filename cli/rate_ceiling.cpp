@@ -56,4 +56,11 @@ CeilingFit FitBelowCeiling(const std::vector<OpenBitRateTitle>& titles, FitLimit
     return {std::nullopt, false};
 }
 
+CeilingFit FitForAnswer(const std::vector<OpenBitRateTitle>& titles, FitLimit limit, bool forEncoding)
+{
+    if (forEncoding)
+        return FitBelowCeiling(titles, limit, CommonVideoCeiling(titles));
+    return {FindHighestFittingBitRate(titles, limit), false};
+}
+
 } // namespace zorbex::cli

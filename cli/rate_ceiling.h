@@ -34,4 +34,9 @@ struct CeilingFit {
 };
 CeilingFit FitBelowCeiling(const std::vector<OpenBitRateTitle>& titles, FitLimit limit, std::int32_t ceiling);
 
+// The fit that --fit and --plan answer: what is encoded must play, so with
+// encoder arguments the fit stops at the titles' common ceiling; without them
+// it is the highest bit rate that fits.
+CeilingFit FitForAnswer(const std::vector<OpenBitRateTitle>& titles, FitLimit limit, bool forEncoding);
+
 } // namespace zorbex::cli

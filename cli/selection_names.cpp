@@ -1,19 +1,10 @@
 #include "cli/selection_names.h"
 
+#include "cli/ascii_case.h"
+
 namespace zorbex::cli {
 
 namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
 
 template <class Value, std::size_t Count>
 std::string_view NameOf(const std::array<Choice<Value>, Count>& choices, Value value)
@@ -28,7 +19,7 @@ template <class Value, std::size_t Count>
 std::optional<Value> ValueNamed(const std::array<Choice<Value>, Count>& choices, std::string_view name, bool anyCase)
 {
     for (const Choice<Value>& choice : choices)
-        if (anyCase ? SameIgnoringCase(name, choice.name) : name == choice.name)
+        if (anyCase ? EqualIgnoringAsciiCase(name, choice.name) : name == choice.name)
             return choice.value;
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/ascii_case.h"
 #include "estimator/request.h"
 
 namespace zorbex::cli {
@@ -54,8 +55,7 @@ std::string LowerCaseNames(const std::array<Choice<Value>, Count>& choices, std:
     for (const Choice<Value>& choice : choices) {
         if (!names.empty())
             names += separator;
-        for (char c : choice.name)
-            names += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        names += AsciiLower(choice.name);
     }
     return names;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "cli/ascii_case.h"
 #include "cli/json_text.h"
 #include "cli/readable_report.h"
 #include "cli/visible_text.h"
@@ -11,14 +12,6 @@
 namespace zorbex::cli {
 
 namespace {
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // 150.4 s as "2:30.4"; hundredths are enough to see what was rounded.
 std::string DurationText(std::int64_t microseconds)
@@ -88,7 +81,7 @@ bool HasVideoExtension(const std::filesystem::path& path)
     static constexpr std::array<std::string_view, 22> kExtensions = {
         ".mpg", ".mpeg", ".m2p", ".vob", ".m2v", ".mpv", ".ts",  ".m2ts", ".mts", ".mkv", ".webm",
         ".mp4", ".m4v",  ".mov", ".3gp", ".avi", ".wmv", ".asf", ".flv",  ".ogv", ".mxf", ".dv"};
-    const std::string extension = Lower(path.extension().string());
+    const std::string extension = AsciiLower(path.extension().string());
     return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }
 
