@@ -16,36 +16,18 @@ void AppendMember(std::string& out, std::string_view key, std::string_view text)
     AppendJsonString(out, text);
 }
 
-// A size text is digits, a sign and the decimal separator: nothing to escape.
+// A size text of a JSON answer is digits, a sign and a full stop: nothing to
+// escape.
 void AppendSizeMember(std::string& out, std::string_view key, std::string_view sizeText)
 {
     out += ",\"";
     out += key;
     out += "\":\"";
-    if (sizeText.find_first_not_of("0123456789-.") == std::string_view::npos)
-        out += sizeText;
-    else
-        out += WithFullStop(sizeText);
+    out += sizeText;
     out += '"';
 }
 
 } // namespace
-
-std::string WithFullStop(std::string_view sizeText)
-{
-    std::string text;
-    text.reserve(sizeText.size());
-    bool inSeparator = false;
-    for (char c : sizeText) {
-        const bool numeric = (c >= '0' && c <= '9') || c == '-';
-        if (numeric)
-            text += c;
-        else if (!inSeparator)
-            text += '.';
-        inSeparator = !numeric;
-    }
-    return text;
-}
 
 void AppendWriteBacksMember(std::string& out, const std::vector<WriteBack>& writeBacks)
 {

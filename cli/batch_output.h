@@ -10,8 +10,9 @@ namespace zorbex::cli {
 // Appends the members of one recalculation in the batch format, without the
 // braces, so that callers can put their own members first. On success:
 // "writeBacks", then "E1Color" and "E2" (CQ only), "E8Color", "E7", "E8", in
-// the order the window applies them, the sizes with a full stop. On failure: "error" with the exact text
-// of the error box, then "writeBacks" if any were made.
+// the order the window applies them. On failure: "error" with the exact text
+// of the error box, then "writeBacks" if any were made. The recalculation is
+// one made with kJsonDecimalSeparator: JSON sizes have a full stop.
 void AppendRecalculationMembers(std::string& out, const Recalculation& recalculation);
 
 // "writeBacks":[{"control":"E5","text":"59"},...]
@@ -19,10 +20,6 @@ void AppendWriteBacksMember(std::string& out, const std::vector<WriteBack>& writ
 
 // JSON answers write sizes with a full stop, whatever the user's locale.
 inline constexpr std::string_view kJsonDecimalSeparator = ".";
-
-// A size text with a full stop for the user's decimal separator, whatever it
-// is: JSON answers read the same in every locale.
-std::string WithFullStop(std::string_view sizeText);
 
 // {members}\n
 void AppendRecalculationLine(std::string& out, const Recalculation& recalculation);

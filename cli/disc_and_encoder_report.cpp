@@ -1,6 +1,5 @@
 #include "cli/disc_and_encoder_report.h"
 
-#include "cli/decimal_separator.h"
 #include "cli/json_text.h"
 #include "cli/readable_report.h"
 #include "cli/visible_text.h"
@@ -12,7 +11,7 @@ std::string DiscReport(const CommandLine& commandLine)
     if (!commandLine.fitTarget || !commandLine.fit)
         return "";
     // Every number of a readable answer takes the user's decimal separator.
-    const std::string separator = UserDecimalSeparator();
+    const std::string& separator = commandLine.decimalSeparator;
     std::string report;
     if (const auto& disc = commandLine.fitTarget->disc) {
         std::string megabytes = disc->MegabytesText();

@@ -1,6 +1,5 @@
 #include "cli/batch_output.h"
 #include "cli/commands.h"
-#include "cli/decimal_separator.h"
 #include "cli/exit_status.h"
 #include "cli/json_text.h"
 #include "cli/measured_time.h"
@@ -14,7 +13,8 @@ namespace zorbex::cli {
 int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
 {
     const WindowInputs& inputs = commandLine.inputs;
-    Recalculation recalculation = RecalculateTitle(inputs, UserDecimalSeparator());
+    Recalculation recalculation =
+        RecalculateTitle(inputs, commandLine.json ? kJsonDecimalSeparator : commandLine.decimalSeparator);
     // The error quotes a field text whole, which may be a long one.
     if (recalculation.error)
         recalculation.error = WithFieldTextsShortened(*recalculation.error, inputs.texts);

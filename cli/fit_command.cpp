@@ -65,7 +65,8 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
                                                : WithOptionNamed(texts, text, false),
                              out, err);
     }
-    const Recalculation recalculation = titles.front().RecalculateAt(bitRate.value_or(kLowestBitRate));
+    const Recalculation recalculation = titles.front().RecalculateAt(
+        bitRate.value_or(kLowestBitRate), commandLine.json ? kJsonDecimalSeparator : commandLine.decimalSeparator);
     std::optional<TitleEncode> encode;
     if (commandLine.encoderArgs && bitRate && recalculation.result) {
         const std::string name = commandLine.input ? commandLine.input->path.string() : "the title";
@@ -84,9 +85,9 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
     if (ceilingHeld)
         out << CeilingReport(*bitRate);
     if (bitRate && recalculation.result)
-        out << FitReport(*commandLine.fit, *bitRate, selections, recalculation);
+        out << FitReport(*commandLine.fit, *bitRate, selections, recalculation, commandLine.decimalSeparator);
     else
-        out << NoFitReport(*commandLine.fit, selections, recalculation);
+        out << NoFitReport(*commandLine.fit, selections, recalculation, commandLine.decimalSeparator);
     if (encode)
         out << EncoderReport({*encode});
     return kExitSuccess;

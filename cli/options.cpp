@@ -292,6 +292,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
         return {std::nullopt, kExitUsage};
     }
 
+    commandLine.decimalSeparator = separator;
     if (input->count() == 0)
         commandLine.inputPath.reset();
     commandLine.encoderArgs = encoder->count() > 0;

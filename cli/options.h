@@ -18,6 +18,9 @@ namespace zorbex::cli {
 struct CommandLine {
     bool jsonl = false;
     bool json = false;
+    // The user's decimal separator, read once for the run: the readable
+    // answers write numbers with it; JSON always has a full stop.
+    std::string decimalSeparator = ".";
     WindowInputs inputs;
     std::optional<FitLimit> fit;          // what the titles must stay below: the disc less the reserve
     std::optional<FitTarget> fitTarget;   // the disc as given to --fit

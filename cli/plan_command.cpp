@@ -172,9 +172,9 @@ void WritePlanJson(const CommandLine& commandLine, std::optional<std::int32_t> b
         return;
     }
     line += "],\"totalMPG\":";
-    AppendJsonString(line, WithFullStop(HundredthsText(totalMpg)));
+    AppendJsonString(line, HundredthsText(totalMpg, kJsonDecimalSeparator));
     line += ",\"totalVOB\":";
-    AppendJsonString(line, WithFullStop(HundredthsText(totalVob)));
+    AppendJsonString(line, HundredthsText(totalVob, kJsonDecimalSeparator));
     line += "}\n";
     out << line;
 }
@@ -264,10 +264,10 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
         if (json) {
             std::vector<Recalculation> atLowest;
             for (const OpenBitRateTitle& title : titles)
-                atLowest.push_back(title.RecalculateAt(kLowestBitRate));
+                atLowest.push_back(title.RecalculateAt(kLowestBitRate, kJsonDecimalSeparator));
             WritePlanJson(commandLine, std::nullopt, false, planned, skipped, atLowest, {}, 0, 0, out);
         } else
-            out << DiscReport(commandLine) << NoPlanFitReport(*commandLine.fit, totalAtLowest) << SkippedRows(skipped);
+            out << DiscReport(commandLine) << NoPlanFitReport(*commandLine.fit, totalAtLowest, commandLine.decimalSeparator) << SkippedRows(skipped);
         return kExitSuccess;
     }
 
@@ -275,7 +275,8 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
     std::int64_t totalMpg = 0;
     std::int64_t totalVob = 0;
     for (const OpenBitRateTitle& title : titles) {
-        recalculations.push_back(title.RecalculateAt(*bitRate));
+        recalculations.push_back(title.RecalculateAt(
+            *bitRate, commandLine.json ? kJsonDecimalSeparator : commandLine.decimalSeparator));
         const OpenBitRateTitle::Sizes sizes = title.SizesAt(*bitRate);
         totalMpg += sizes.mpgHundredths;
         totalVob += sizes.vobHundredths;
@@ -304,7 +305,7 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
     out << DiscReport(commandLine);
     if (ceilingHeld)
         out << CeilingReport(*bitRate);
-    out << PlanReport(*commandLine.fit, *bitRate, rows, totalMpg, totalVob);
+    out << PlanReport(*commandLine.fit, *bitRate, rows, totalMpg, totalVob, commandLine.decimalSeparator);
     out << SkippedRows(skipped);
     bool firstFile = true;
     for (const PlannedTitle& title : planned) {

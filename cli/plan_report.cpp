@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/decimal_separator.h"
 #include "cli/readable_report.h"
 #include "cli/selection_names.h"
 #include "cli/visible_text.h"
@@ -32,7 +31,8 @@ std::string RunningTimeText(const EstimateRequest& request)
 } // namespace
 
 std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<PlanRow>& rows,
-                       std::int64_t totalMpgHundredths, std::int64_t totalVobHundredths)
+                       std::int64_t totalMpgHundredths, std::int64_t totalVobHundredths,
+                       std::string_view decimalSeparator)
 {
     const bool files = std::any_of(rows.begin(), rows.end(), [](const PlanRow& row) { return !row.file.empty(); });
     std::vector<std::string> header = {"Line", "Mode", "FPS", "Size", "Padding", "Time", "Audio",
@@ -70,8 +70,8 @@ std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<P
     }
     std::vector<std::string> total(header.size());
     total[0] = "Total";
-    total[7] = HundredthsText(totalMpgHundredths);
-    total[8] = HundredthsText(totalVobHundredths);
+    total[7] = HundredthsText(totalMpgHundredths, decimalSeparator);
+    total[8] = HundredthsText(totalVobHundredths, decimalSeparator);
 
     std::vector<std::size_t> widths(header.size());
     for (std::size_t c = 0; c < header.size(); ++c) {
@@ -93,7 +93,7 @@ std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<P
         return text + "\n";
     };
 
-    std::string report = "Highest common bit rate at which the titles stay below " + FitLimitText(limit, UserDecimalSeparator()) +
+    std::string report = "Highest common bit rate at which the titles stay below " + FitLimitText(limit, decimalSeparator) +
                          " MB: " + std::to_string(bitRate) + " kbit/s\n\n";
     report += format(header, false);
     for (const auto& line : cells)
@@ -108,12 +108,14 @@ std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<P
     return report;
 }
 
-std::string NoPlanFitReport(FitLimit limit, std::optional<std::int64_t> totalVobHundredthsAtLowest)
+std::string NoPlanFitReport(FitLimit limit, std::optional<std::int64_t> totalVobHundredthsAtLowest,
+                            std::string_view decimalSeparator)
 {
     std::string report = "No common bit rate fits: even at 1 kbit/s the titles do not stay below " +
-                         FitLimitText(limit, UserDecimalSeparator()) + " MB.\n";
+                         FitLimitText(limit, decimalSeparator) + " MB.\n";
     if (totalVobHundredthsAtLowest)
-        report += "At 1 kbit/s their VOB sizes add up to " + HundredthsText(*totalVobHundredthsAtLowest) + " MB.\n";
+        report += "At 1 kbit/s their VOB sizes add up to " +
+                  HundredthsText(*totalVobHundredthsAtLowest, decimalSeparator) + " MB.\n";
     report += UnitRow();
     return report;
 }

@@ -20,9 +20,11 @@ struct PlanRow {
 
 // The table of a plan's titles at the common bit rate, with the total.
 std::string PlanReport(FitLimit limit, std::int32_t bitRate, const std::vector<PlanRow>& rows,
-                       std::int64_t totalMpgHundredths, std::int64_t totalVobHundredths);
+                       std::int64_t totalMpgHundredths, std::int64_t totalVobHundredths,
+                       std::string_view decimalSeparator);
 
 // The answer of a plan when not even the lowest bit rate fits.
-std::string NoPlanFitReport(FitLimit limit, std::optional<std::int64_t> totalVobHundredthsAtLowest);
+std::string NoPlanFitReport(FitLimit limit, std::optional<std::int64_t> totalVobHundredthsAtLowest,
+                            std::string_view decimalSeparator);
 
 } // namespace zorbex::cli

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cli/decimal_separator.h"
 #include "cli/display_names.h"
 #include "cli/selection_names.h"
 #include "estimator/conversions.h"
@@ -94,9 +93,9 @@ std::string SizesBlock(EncodingMode mode, const Recalculation& recalculation)
 
 } // namespace
 
-std::string HundredthsText(std::int64_t hundredths)
+std::string HundredthsText(std::int64_t hundredths, std::string_view decimalSeparator)
 {
-    return FormatResultNumber(static_cast<double>(hundredths) / 100.0, UserDecimalSeparator());
+    return FormatResultNumber(static_cast<double>(hundredths) / 100.0, decimalSeparator);
 }
 
 std::string EstimateReport(const Selections& selections, const Recalculation& recalculation)
@@ -105,17 +104,18 @@ std::string EstimateReport(const Selections& selections, const Recalculation& re
 }
 
 std::string FitReport(FitLimit limit, std::int32_t bitRate, const Selections& selections,
-                      const Recalculation& recalculation)
+                      const Recalculation& recalculation, std::string_view decimalSeparator)
 {
     std::string report = "Highest " + BitRateKind(selections.mode) + " whose VOB stays below " +
-                         FitLimitText(limit, UserDecimalSeparator()) + " MB: " + std::to_string(bitRate) + " kbit/s\n";
+                         FitLimitText(limit, decimalSeparator) + " MB: " + std::to_string(bitRate) + " kbit/s\n";
     return report + EstimateReport(selections, recalculation);
 }
 
-std::string NoFitReport(FitLimit limit, const Selections& selections, const Recalculation& atLowest)
+std::string NoFitReport(FitLimit limit, const Selections& selections, const Recalculation& atLowest,
+                        std::string_view decimalSeparator)
 {
     std::string report = "No " + BitRateKind(selections.mode) + " fits: even at 1 kbit/s the VOB does not stay below " +
-                         FitLimitText(limit, UserDecimalSeparator()) + " MB.\n";
+                         FitLimitText(limit, decimalSeparator) + " MB.\n";
     if (atLowest.result)
         report += Row("Settings", SettingsLine(selections)) + SizesBlock(selections.mode, atLowest);
     else if (atLowest.error)

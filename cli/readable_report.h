@@ -17,11 +17,12 @@ std::string EstimateReport(const Selections& selections, const Recalculation& re
 
 // The answer of a fit: the bit rate found and the estimate at it.
 std::string FitReport(FitLimit limit, std::int32_t bitRate, const Selections& selections,
-                      const Recalculation& recalculation);
+                      const Recalculation& recalculation, std::string_view decimalSeparator);
 
 // The answer of a fit when not even the lowest bit rate fits; `atLowest` is
 // the recalculation at that bit rate.
-std::string NoFitReport(FitLimit limit, const Selections& selections, const Recalculation& atLowest);
+std::string NoFitReport(FitLimit limit, const Selections& selections, const Recalculation& atLowest,
+                        std::string_view decimalSeparator);
 
 // "Label:" padded to the column of the values, the value, a line end.
 std::string Row(const std::string& label, const std::string& value);
@@ -33,6 +34,6 @@ std::string UnitRow();
 std::string AdjustedText(const WriteBack& writeBack, EncodingMode mode);
 
 // A size in hundredths as the window writes sizes (the user's decimal separator).
-std::string HundredthsText(std::int64_t hundredths);
+std::string HundredthsText(std::int64_t hundredths, std::string_view decimalSeparator);
 
 } // namespace zorbex::cli

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "cli/decimal_separator.h"
 #include "cli/measured_time.h"
 #include "estimator/conversions.h"
 #include "estimator/estimate.h"
@@ -37,9 +36,9 @@ OpenBitRateTitle::Sizes OpenBitRateTitle::SizesAt(std::int32_t bitRate) const
     return {SizeHundredths(estimate.mpgMegabytes), SizeHundredths(estimate.vobMegabytes)};
 }
 
-Recalculation OpenBitRateTitle::RecalculateAt(std::int32_t bitRate) const
+Recalculation OpenBitRateTitle::RecalculateAt(std::int32_t bitRate, std::string_view decimalSeparator) const
 {
-    return RecalculateTitle(WithBitRate(inputs_, bitRate), UserDecimalSeparator());
+    return RecalculateTitle(WithBitRate(inputs_, bitRate), decimalSeparator);
 }
 
 std::int64_t SizeHundredths(double megabytes)

@@ -30,8 +30,9 @@ public:
     Sizes SizesAt(std::int32_t bitRate) const;
     std::int64_t VobHundredths(std::int32_t bitRate) const { return SizesAt(bitRate).vobHundredths; }
 
-    // The window's whole recalculation with E1 holding `bitRate`.
-    Recalculation RecalculateAt(std::int32_t bitRate) const;
+    // The window's whole recalculation with E1 holding `bitRate`, its sizes
+    // written with `decimalSeparator`.
+    Recalculation RecalculateAt(std::int32_t bitRate, std::string_view decimalSeparator) const;
 
     const EstimateRequest& ClampedRequest() const { return request_; }
 
