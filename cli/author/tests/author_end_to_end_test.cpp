@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -109,12 +110,17 @@ ImageContent ReadImage(const fs::path& image, const fs::path& work)
     return content;
 }
 
-// Clips of 61 s at 352x240, 29.97 fps, with a 48 kHz tone (a minute or more,
-// so that the estimate takes their own running time): pictures that ffmpeg
-// encodes within about 1 % of the plan (mandelbrot), far above it in one
-// pass (noise of random pixels: 1.086 at 4620 kbit/s), and far below it
-// (testsrc2, colour bars: simple pictures that reach the finest quantiser
-// before they reach the rate).
+// Which encodes miss their rate, and how: see PathWithEncoderThatMisses.
+struct MissedRate {
+    const char* outputs; // a shell pattern matched against ffmpeg's last word
+    int percent;
+    int floorKbits;
+};
+
+// Clips of 20 s at 352x240, 29.97 fps, with a 48 kHz tone: pictures that
+// ffmpeg encodes within about 1 % of the plan (mandelbrot, and all of them
+// in CBR), and far below it in CQ (testsrc2, colour bars: simple pictures
+// that reach the finest quantiser before they reach the rate).
 class AuthorEndToEnd : public testing::Test {
 protected:
     // Made once into the build folder and kept: later runs of the tests start at once.
@@ -123,23 +129,26 @@ protected:
         clips_ = ZORBEX_AUTHOR_CLIPS;
         fs::create_directories(clips_);
         const std::vector<std::pair<std::string, std::string>> sources = {
-            {"noise", "nullsrc=size=352x240:rate=30000/1001,geq=lum='random(1)*255':cb=128:cr=128"},
             {"mandelbrot", "mandelbrot=size=352x240:rate=30000/1001"},
             {"testsrc2", "testsrc2=size=352x240:rate=30000/1001"},
             {"smptebars", "smptebars=size=352x240:rate=30000/1001"},
         };
         for (const auto& [name, source] : sources) {
-            const fs::path clip = clips_ / (name + ".mkv");
+            const fs::path clip = ClipPath(name);
             if (fs::exists(clip))
                 continue;
             const fs::path part = clips_ / (name + ".part.mkv");
             const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i \"" + source +
-                                        "\" -f lavfi -i sine=sample_rate=48000 -t 61 -c:v mpeg2video -q:v 4 -c:a ac3 '" +
+                                        "\" -f lavfi -i sine=sample_rate=48000 -t 20 -c:v mpeg2video -q:v 4 -c:a ac3 '" +
                                         part.string() + "'";
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
             fs::rename(part, clip);
         }
     }
+
+    // The length is in the name: clips of another length, kept in a build
+    // folder by an older version of these tests, are made again.
+    static fs::path ClipPath(const std::string& name) { return clips_ / (name + "-20s.mkv"); }
 
     void SetUp() override
     {
@@ -156,7 +165,7 @@ protected:
     {
         std::vector<std::string> words = {ZORBEX_ESTIMATE_BINARY, "--mode", mode, "--plan"};
         for (const std::string& clip : clips)
-            words.push_back((clips_ / (clip + ".mkv")).string());
+            words.push_back(ClipPath(clip).string());
         words.insert(words.end(), {"--size", "352x240", "--fit", fit, "--json", "--author", (work_ / "disc").string()});
         return words;
     }
@@ -177,44 +186,119 @@ protected:
         EXPECT_EQ(answer["disc"]["imageBytes"].get<std::int64_t>(), static_cast<std::int64_t>(fs::file_size(image)));
     }
 
+    // A PATH whose ffmpeg is an encoder that misses its video rate: for the
+    // outputs that match `missed.outputs` it runs the real ffmpeg with the
+    // video rates it was given times `missed.percent` / 100, and never below
+    // `missed.floorKbits`, so that those titles really come out larger than
+    // planned and are still DVD streams. Every other output is left alone.
+    std::string PathWithEncoderThatMisses(const MissedRate& missed) const
+    {
+        const fs::path bin = work_ / "bin";
+        fs::create_directories(bin);
+        std::ofstream script(bin / "ffmpeg");
+        script << "#!/bin/sh\noutputs='" << missed.outputs << "' percent=" << missed.percent
+               << " floor=" << missed.floorKbits << "\n"
+               << R"(for output; do :; done
+case $output in
+$outputs) ;;
+*) exec /usr/bin/ffmpeg "$@" ;;
+esac
+rate=
+for word; do
+    shift
+    if [ -n "$rate" ]; then
+        kbits=$(( ${word%k} * percent / 100 ))
+        [ "$kbits" -ge "$floor" ] || kbits=$floor
+        word=${kbits}k
+    fi
+    case $word in -b:v | -maxrate:v | -minrate:v) rate=1 ;; *) rate= ;; esac
+    set -- "$@" "$word"
+done
+exec /usr/bin/ffmpeg "$@"
+)";
+        script.close();
+        fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        return bin.string() + ":" + (path ? path : "/usr/bin:/bin");
+    }
+
     static inline fs::path clips_;
     fs::path work_;
 };
 
-TEST_F(AuthorEndToEnd, TitlesAfterAnOvershootAreRefittedToTheSpaceLeft)
+struct RefitCase {
+    const char* name;
+    std::vector<std::string> clips;
+    const char* mode;
+    const char* fit;
+    std::optional<MissedRate> missed;
+    // What the first title really took of its plan, and the second title's
+    // re-fitted rate over the rate the plan began with.
+    double firstRealPerPlannedLow, firstRealPerPlannedHigh;
+    double secondRateRatioLow, secondRateRatioHigh;
+};
+
+class AuthorRefits : public AuthorEndToEnd, public testing::WithParamInterface<RefitCase> {};
+
+// After each title the rest share the space that is really left, downward
+// after an overshoot and upward after an undershoot.
+TEST_P(AuthorRefits, TheTitlesAfterTheFirstToTheSpaceItLeft)
 {
-    const Ran run = RunProgram(Command({"noise", "mandelbrot", "smptebars"}, "110", "cbr"), work_);
+    const RefitCase& refit = GetParam();
+    const std::string path = refit.missed ? PathWithEncoderThatMisses(*refit.missed) : "";
+    const Ran run = RunProgram(Command(refit.clips, refit.fit, refit.mode), work_, path);
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json answer = nlohmann::json::parse(run.out);
     const auto& titles = answer["titles"];
-    EXPECT_GT(titles[0]["realBytes"].get<std::int64_t>(), titles[0]["plannedBytes"].get<std::int64_t>())
-        << "noise is expected to come out above its plan in one pass";
+    ASSERT_EQ(titles.size(), refit.clips.size()) << run.out;
     EXPECT_EQ(titles[0]["plannedRate"], answer["firstRate"]);
-    EXPECT_LT(titles[1]["plannedRate"].get<int>(), answer["firstRate"].get<int>());
-    ExpectImageFits(answer, 3, 110LL * 1048576);
+    EXPECT_EQ(titles[0]["tries"].size(), 1u) << "the rest still fit: no re-encode";
+    const double realPerPlanned = titles[0]["realPerPlanned"].get<double>();
+    EXPECT_GE(realPerPlanned, refit.firstRealPerPlannedLow);
+    EXPECT_LE(realPerPlanned, refit.firstRealPerPlannedHigh);
+    const double rateRatio = titles[1]["plannedRate"].get<double>() / answer["firstRate"].get<double>();
+    EXPECT_GE(rateRatio, refit.secondRateRatioLow) << run.out;
+    EXPECT_LE(rateRatio, refit.secondRateRatioHigh) << run.out;
+    ExpectImageFits(answer, refit.clips.size(), std::stoll(refit.fit) * 1048576);
 }
 
-// Random pixels in one pass have a floor near 5.4 Mbit/s at 352x240: below
-// it every encode comes out at the same size, so the last title is encoded
-// again at falling rates, three times, and then the run ends without an image.
+// Overshoot: three titles of 20 s and the first at 1.3 times its rates; the
+// other two share the 3 - 1.29 shares left, 0.85 each (a little less for
+// the video, beside the audio's fixed rate).
+// Undershoot: colour bars in CQ take about a seventh of their plan;
+// mandelbrot after them gets the 2 - 0.14 shares left, about twice the rate.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AuthorRefits,
+    testing::Values(RefitCase{"Overshoot", {"mandelbrot", "testsrc2", "smptebars"}, "cbr", "40",
+                              MissedRate{"*/title-01.mpg.part", 130, 0}, 1.25, 1.33, 0.82, 0.87},
+                    RefitCase{"Undershoot", {"smptebars", "mandelbrot"}, "cq", "14", std::nullopt, 0.1, 0.2, 1.8,
+                              2.2}),
+    [](const testing::TestParamInfo<RefitCase>& info) { return info.param.name; });
+
+// An encoder that cannot go below 7000 kbit/s for the last title (as random
+// pixels in one pass cannot): each re-encode asks for less and gets the same
+// size, so after three re-encodes the run ends without an image.
 TEST_F(AuthorEndToEnd, ALastTitleThatStaysTooLargeIsEncodedAgainThreeTimesThenNoImage)
 {
-    const Ran run = RunProgram(Command({"mandelbrot", "noise"}, "75", "cbr"), work_);
+    const std::string path = PathWithEncoderThatMisses({"*/title-02.mpg.part", 100, 7000});
+    const Ran run = RunProgram(Command({"mandelbrot", "testsrc2"}, "27", "cbr"), work_, path);
     EXPECT_EQ(run.status, 1);
     const nlohmann::json answer = nlohmann::json::parse(run.out);
     ASSERT_EQ(answer["titles"].size(), 2u) << run.out;
+    EXPECT_EQ(answer["titles"][0]["tries"].size(), 1u) << run.out;
     const auto& tries = answer["titles"][1]["tries"];
     ASSERT_EQ(tries.size(), 4u) << run.out;
     for (std::size_t i = 1; i < tries.size(); ++i)
         EXPECT_LT(tries[i]["bitRate"].get<int>(), tries[i - 1]["bitRate"].get<int>());
-    EXPECT_EQ(answer["error"].get<std::string>().rfind("the target cannot be met: title 2 came out at ", 0), 0u)
-        << answer["error"];
+    const std::string error = answer["error"].get<std::string>();
+    EXPECT_EQ(error.rfind("the target cannot be met: title 2 came out at ", 0), 0u) << error;
+    EXPECT_NE(error.find(" after 3 re-encodes"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(work_ / "disc" / "dvd.iso"));
 }
 
 TEST_F(AuthorEndToEnd, AStoppedRunLeavesNoPartialTitleAndTheSameCommandContinues)
 {
-    const std::vector<std::string> command = Command({"testsrc2", "smptebars"}, "60");
+    const std::vector<std::string> command = Command({"testsrc2", "smptebars"}, "20");
     const Ran stopped = RunProgram(command, work_, "", work_ / "disc" / "title-01.mpg");
     EXPECT_EQ(stopped.status, 130) << stopped.err;
     EXPECT_NE(stopped.out.find("\"error\":\"stopped by SIGINT"), std::string::npos) << stopped.out;
@@ -230,7 +314,7 @@ TEST_F(AuthorEndToEnd, AStoppedRunLeavesNoPartialTitleAndTheSameCommandContinues
     const nlohmann::json answer = nlohmann::json::parse(resumed.out);
     EXPECT_EQ(answer["titles"][0]["reused"], true);
     EXPECT_EQ(answer["titles"][1]["reused"], false);
-    ExpectImageFits(answer, 2, 60LL * 1048576);
+    ExpectImageFits(answer, 2, 20LL * 1048576);
 }
 
 struct RefusedCase {
@@ -261,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--author needs ffmpeg, ffprobe, dvdauthor, genisoimage, not found on PATH; install the Debian "
                     "packages dvdauthor ffmpeg genisoimage (apt-get install dvdauthor ffmpeg genisoimage)"},
         RefusedCase{"TargetThatCannotBeMet", {"smptebars", "testsrc2"}, "2", false,
-                    "the target cannot be met: the titles take more than the 1077375 bytes left for them even at 1 kbit/s"}),
+                    "the target cannot be met: the titles take more than the 1080063 bytes left for them even at 1 kbit/s"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 } // namespace
