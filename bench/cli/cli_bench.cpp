@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/batch_line.h"
+#include "cli/display_names.h"
+#include "cli/selection_names.h"
 #include "cli/batch_runner.h"
 #include "cli/fit_search.h"
 #include "cli/title.h"
@@ -75,6 +79,88 @@ void BM_ReadBatchLine(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ReadBatchLine);
+
+// The same reading through nlohmann-json's SAX interface, filling the same
+// window state, to weigh it against the hand-written reader (the reader that
+// --jsonl keeps is the faster one).
+class BatchSax : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit BatchSax(WindowInputs& inputs) : inputs_(inputs) {}
+    bool null() override { return Unexpected(); }
+    bool boolean(bool value) override
+    {
+        if (key_ != "padding")
+            return Unexpected();
+        inputs_.selections.padding = value;
+        return true;
+    }
+    bool number_integer(number_integer_t) override { return Unexpected(); }
+    bool number_unsigned(number_unsigned_t) override { return Unexpected(); }
+    bool number_float(number_float_t, const string_t&) override { return Unexpected(); }
+    bool string(string_t& value) override
+    {
+        for (std::size_t i = 0; i < kControlNames.size(); ++i)
+            if (key_ == kControlNames[i]) {
+                TextOf(inputs_.texts, kInputControls[i]) = value;
+                return true;
+            }
+        if (key_ == "mode")
+            return Set(ModeFromName(value), inputs_.selections.mode);
+        if (key_ == "frameRate")
+            return Set(FrameRateFromName(value), inputs_.selections.frameRate);
+        if (key_ == "frameSize")
+            return Set(FrameSizeFromName(value), inputs_.selections.frameSize);
+        return true;
+    }
+    bool binary(binary_t&) override { return Unexpected(); }
+    bool start_object(std::size_t) override { return ++depth_ == 1 || Unexpected(); }
+    bool key(string_t& value) override
+    {
+        key_ = value;
+        return true;
+    }
+    bool end_object() override
+    {
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override { return Unexpected(); }
+    bool end_array() override { return Unexpected(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    template <class Value>
+    bool Set(std::optional<Value> value, Value& slot)
+    {
+        if (!value)
+            return Unexpected();
+        slot = *value;
+        return true;
+    }
+    bool Unexpected() { return false; }
+
+    WindowInputs& inputs_;
+    std::string key_;
+    int depth_ = 0;
+};
+
+void BM_ReadBatchLineWithNlohmannSax(benchmark::State& state)
+{
+    const std::string input = RequestLines(1000);
+    std::vector<std::string> lines;
+    std::istringstream in(input);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    WindowInputs inputs;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        BatchSax sax(inputs);
+        benchmark::DoNotOptimize(nlohmann::json::sax_parse(lines[i], &sax));
+        i = (i + 1) % lines.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReadBatchLineWithNlohmannSax);
 
 WindowInputs Title(EncodingMode mode, FrameSize size, bool padding, const char* minutes, const char* clip = "0")
 {
