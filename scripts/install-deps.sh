@@ -29,7 +29,7 @@ window_face=(
 # the tools that look at windows and pixels.
 display_tests=(
     xvfb xauth xkb-data x11-xkb-utils x11-utils
-    openbox xfwm4 dbus-daemon
+    openbox xfwm4 dbus-daemon dbus-bin
     xdotool wmctrl imagemagick
 )
 # The desktop entry, the icon, the man pages and the Debian packages.

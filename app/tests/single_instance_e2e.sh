@@ -20,6 +20,11 @@ readonly settle=15
 work=$(mktemp -d)
 started=()
 
+# These cases are the title search on X11: the program is given no session
+# bus, where it would find the running copy first (bus_hand_over_e2e.sh).
+# The window manager keeps the bus it may have been started with.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+
 # Every process this script started is stopped by its id.
 cleanup() {
     local pid
