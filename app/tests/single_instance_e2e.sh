@@ -20,10 +20,15 @@ readonly settle=15
 work=$(mktemp -d)
 started=()
 
-# These cases are the title search on X11: the program is given no session
-# bus, where it would find the running copy first (bus_hand_over_e2e.sh).
-# The window manager keeps the bus it may have been started with.
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+# How the copies find each other: "title", the X11 title search, for which
+# the program is given no session bus, where it would look first; or "bus",
+# the session bus of the test (dbus-run-session, or the one with_xvfb.sh
+# starts for xfwm4). The window manager keeps its bus either way.
+readonly hand_over=${ZORBEX_TEST_HAND_OVER:-title}
+readonly application_id=io.github.zorbex.Zorbex
+if [[ $hand_over == title ]]; then
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+fi
 
 # Every process this script started is stopped by its id.
 cleanup() {
@@ -92,9 +97,23 @@ start_program() {
     started+=("$last_pid")
 }
 
+# The pid of the process that owns the application id on the bus, or nothing.
+bus_owner() {
+    dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID "string:$application_id" 2>/dev/null |
+        awk '{ print $2 }'
+}
+
+# The running copy can be found by a later start.
+has_claimed() {
+    case $hand_over in
+        title) (( $(count_of windows_titled "$application_title") >= 1 )) ;;
+        bus) [[ -n $(bus_owner) ]] ;;
+    esac
+}
+
 copy_is_up() {
-    (( $(count_of visible_windows_titled "$main_caption") >= 1 )) &&
-        (( $(count_of windows_titled "$application_title") >= 1 ))
+    (( $(count_of visible_windows_titled "$main_caption") >= 1 )) && has_claimed
 }
 
 # Starts a first copy, waits for its window and sets $first_pid and $main_window.
@@ -139,6 +158,12 @@ expect_single_copy() {
     mains=$(count_of windows_titled "$main_caption")
     titles=$(count_of windows_titled "$application_title")
     ((mains == 1)) || fail "$mains windows captioned '$main_caption', expected one"
+    is_running "$first_pid" || fail "the first copy ended"
+    if [[ $hand_over == bus ]]; then
+        ((titles == 0)) || fail "a copy found on the bus made a window titled '$application_title'"
+        [[ $(bus_owner) == "$first_pid" ]] || fail "$application_id is owned by '$(bus_owner)', not the first copy"
+        return 0
+    fi
     ((titles == 1)) || fail "$titles windows titled '$application_title', expected one"
     # The title's window is never seen: unmapped, so no window manager lists it.
     local title_window
@@ -150,7 +175,7 @@ expect_single_copy() {
 # Prints how long it took from the second start to the first copy being
 # active: the hand-over as the user waits for it.
 report_hand_over_time() {
-    echo "hand-over time ($case_name, ${ZORBEX_TEST_WINDOW_MANAGER:-no window manager}): $(( $(now_ms) - $1 )) ms"
+    echo "hand-over time ($case_name, ${ZORBEX_TEST_WINDOW_MANAGER:-no window manager}, $hand_over): $(( $(now_ms) - $1 )) ms"
 }
 
 second_start_raises_the_first() {
@@ -249,6 +274,7 @@ new_start_after_close_runs_normally() {
     start_first_copy
     close_and_expect_success "$first_pid" "$main_window"
     (( $(count_of windows_titled "$application_title") == 0 )) || fail "the title outlived the program"
+    [[ -z $(bus_owner) ]] || fail "$application_id outlived the program"
     start_first_copy
     expect_single_copy
     close_and_expect_success "$first_pid" "$main_window"
