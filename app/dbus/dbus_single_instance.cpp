@@ -1,7 +1,6 @@
 #include "app/dbus/dbus_single_instance.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include <QDBusConnectionInterface>
@@ -38,8 +37,11 @@ bool RequestActivate(QWindow& window)
 
 } // namespace
 
-DBusSingleInstance::DBusSingleInstance(QDBusConnection bus, WindowActivation activateWindow)
-    : bus_(std::move(bus)), activateWindow_(activateWindow ? std::move(activateWindow) : RequestActivate)
+DBusSingleInstance::DBusSingleInstance(QDBusConnection bus, QString launchToken, WindowActivation activateWindow,
+                                       std::function<void()> handedOver)
+    : bus_(std::move(bus)), launchToken_(std::move(launchToken)),
+      activateWindow_(activateWindow ? std::move(activateWindow) : RequestActivate),
+      handedOver_(std::move(handedOver))
 {
 }
 
@@ -75,8 +77,11 @@ bool DBusSingleInstance::HandOverToRunningCopy(std::string_view)
                          kApplicationId);
             return false;
         case Ownership::OwnedByAnother:
-            if (AskOwnerToComeForward())
+            if (AskOwnerToComeForward()) {
+                if (handedOver_)
+                    handedOver_();
                 return true;
+            }
             break;
         }
     }
@@ -102,8 +107,7 @@ bool DBusSingleInstance::AskOwnerToComeForward()
                                                        QString::fromLatin1(kApplicationObjectPath),
                                                        QString::fromLatin1(kApplicationInterface),
                                                        QStringLiteral("Activate"));
-    call << PlatformDataWithToken(
-        ActivationTokenOfStart(std::getenv("XDG_ACTIVATION_TOKEN"), std::getenv("DESKTOP_STARTUP_ID")));
+    call << PlatformDataWithToken(launchToken_);
     const QDBusMessage reply = bus_.call(call, QDBus::Block, kCallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }

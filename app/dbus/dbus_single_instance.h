@@ -22,9 +22,13 @@ public:
     // when the desktop takes no such request.
     using WindowActivation = std::function<bool(QWindow&)>;
 
-    // `activateWindow` serves on desktops without an activation of their
-    // own (Wayland); the default asks the toolkit, as QWindow::requestActivate does.
-    explicit DBusSingleInstance(QDBusConnection bus, WindowActivation activateWindow = {});
+    // `launchToken` is the token this start was given (ActivationTokenOfStart),
+    // passed on when it hands over. `activateWindow` serves on desktops without
+    // an activation of their own (Wayland); the default asks the toolkit, as
+    // QWindow::requestActivate does. `handedOver` runs once this start has
+    // handed over, before it ends.
+    DBusSingleInstance(QDBusConnection bus, QString launchToken, WindowActivation activateWindow = {},
+                       std::function<void()> handedOver = {});
     ~DBusSingleInstance() override;
 
     bool HandOverToRunningCopy(std::string_view applicationTitle) override;
@@ -38,7 +42,9 @@ private:
     void ComeForward(const QString& token);
 
     QDBusConnection bus_;
+    QString launchToken_;
     WindowActivation activateWindow_;
+    std::function<void()> handedOver_;
     std::unique_ptr<QObject> exported_;
     std::function<void()> bringForward_;
     QString pendingToken_;

@@ -13,11 +13,12 @@
 #include <QWindow>
 
 #include "app/dbus/dbus_single_instance.h"
+#include "app/single_instance_factory.h"
 
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
-    zorbex::dbus::DBusSingleInstance instance(QDBusConnection::sessionBus(), [](QWindow&) {
+    zorbex::dbus::DBusSingleInstance instance(QDBusConnection::sessionBus(), zorbex::LaunchTokenOfThisStart(), [](QWindow&) {
         const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
         std::printf("activated, XDG_ACTIVATION_TOKEN=%s\n", token ? token : "(unset)");
         std::fflush(stdout);

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # End-to-end cases of the single-instance start-up, run on an X display with
 # a window manager (see with_xvfb.sh):
-#   single_instance_e2e.sh CASE ZORBEX TITLED_WINDOW
-# ZORBEX is the program; TITLED_WINDOW stands in for another program's window.
+#   single_instance_e2e.sh CASE ZORBEX TITLED_WINDOW [STARTUP_MESSAGES]
+# ZORBEX is the program; TITLED_WINDOW stands in for another program's window;
+# STARTUP_MESSAGES (zorbex_test_startup_messages) listens as a launcher does.
 set -euo pipefail
 
 case_name=$1
 zorbex=$2
 titled_window=$3
+startup_messages=${4-}
 
 readonly application_title='ZORBEX Ver1.4a'
 readonly main_caption=' Quillmark  Ver 1.4a'
@@ -270,6 +272,20 @@ arguments_are_ignored() {
     close_and_expect_success "$first_pid" "$main_window"
 }
 
+# A launcher that asked for startup notification waits for the start to say
+# it is complete; a start that hands over shows no window, so it says so itself.
+second_start_completes_its_startup_notification() {
+    start_first_copy
+    "$startup_messages" >"$work/startup.log" 2>>"$work/program.log" &
+    started+=("$!")
+    poll "$settle" grep -qx listening "$work/startup.log" || fail "the listener did not start"
+    DESKTOP_STARTUP_ID='xfce4-panel/zorbex "1"_TIME4711' expect_hand_over
+    poll "$settle" grep -qF 'remove: ID=xfce4-panel/zorbex\ \"1\"_TIME4711' "$work/startup.log" ||
+        fail "the launcher was told: $(tail -n +2 "$work/startup.log")"
+    (( $(wc -l <"$work/startup.log") == 2 )) || fail "more than one message: $(tail -n +2 "$work/startup.log")"
+    expect_single_copy
+}
+
 new_start_after_close_runs_normally() {
     start_first_copy
     close_and_expect_success "$first_pid" "$main_window"
@@ -285,7 +301,7 @@ case $case_name in
     second_start_on_another_desktop_brings_the_first_here | \
     second_start_on_another_desktop_restores_the_minimised_first_here | \
     foreign_window_with_the_title_ends_every_start | window_with_the_main_caption_does_not_count | \
-    arguments_are_ignored | new_start_after_close_runs_normally)
+    arguments_are_ignored | new_start_after_close_runs_normally | second_start_completes_its_startup_notification)
         "$case_name" ;;
     *) fail "unknown case" ;;
 esac
