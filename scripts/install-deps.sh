@@ -26,7 +26,7 @@ window_face=(
 )
 # The window on a virtual display: the X server with its keyboard data (a
 # Recommends of the server only), window managers to hand over under, and
-# the tools that look at windows and pixels.
+# the tools that look at windows, pixels and the session bus.
 display_tests=(
     xvfb xauth xkb-data x11-xkb-utils x11-utils
     openbox xfwm4 dbus-daemon dbus-bin
