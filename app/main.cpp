@@ -1,6 +1,8 @@
-// The program's entry: one copy per desktop, found by the application title.
+// The program's entry: one copy per desktop, found on the session bus or by the application title.
 
 #include <memory>
+
+#include <QString>
 
 #include "app/bring_forward.h"
 #include "app/platform_choice.h"
@@ -15,6 +17,7 @@
 int main(int argc, char** argv)
 {
     zorbex::PreferXWaylandUnderWayland();
+    const QString launchToken = zorbex::LaunchTokenOfThisStart();
 
     // The command line is ignored, also the options the toolkit would read
     // itself (-platform, -display, ...): it sees the program's name only.
@@ -23,7 +26,7 @@ int main(int argc, char** argv)
     char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
     zorbex::ErrorBoundaryApplication application(toolkitArgc, toolkitArgv);
 
-    const auto singleInstance = zorbex::SingleInstanceFor(application);
+    const auto singleInstance = zorbex::SingleInstanceFor(application, launchToken);
     if (singleInstance->HandOverToRunningCopy(zorbex::kApplicationTitle))
         return 0;
 

@@ -26,10 +26,10 @@ window_face=(
 )
 # The window on a virtual display: the X server with its keyboard data (a
 # Recommends of the server only), window managers to hand over under, and
-# the tools that look at windows and pixels.
+# the tools that look at windows, pixels and the session bus.
 display_tests=(
     xvfb xauth xkb-data x11-xkb-utils x11-utils
-    openbox xfwm4 dbus-daemon
+    openbox xfwm4 dbus-daemon dbus-bin
     xdotool wmctrl imagemagick
 )
 # The desktop entry, the icon, the man pages and the Debian packages.

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # End-to-end cases of the single-instance start-up, run on an X display with
 # a window manager (see with_xvfb.sh):
-#   single_instance_e2e.sh CASE ZORBEX TITLED_WINDOW
-# ZORBEX is the program; TITLED_WINDOW stands in for another program's window.
+#   single_instance_e2e.sh CASE ZORBEX TITLED_WINDOW [STARTUP_MESSAGES]
+# ZORBEX is the program; TITLED_WINDOW stands in for another program's window;
+# STARTUP_MESSAGES (zorbex_test_startup_messages) listens as a launcher does.
 set -euo pipefail
 
 case_name=$1
 zorbex=$2
 titled_window=$3
+startup_messages=${4-}
 
 readonly application_title='ZORBEX Ver1.4a'
 readonly main_caption=' Quillmark  Ver 1.4a'
@@ -19,6 +21,16 @@ readonly settle=15
 
 work=$(mktemp -d)
 started=()
+
+# How the copies find each other: "title", the X11 title search, for which
+# the program is given no session bus, where it would look first; or "bus",
+# the session bus of the test (dbus-run-session, or the one with_xvfb.sh
+# starts for xfwm4). The window manager keeps its bus either way.
+readonly hand_over=${ZORBEX_TEST_HAND_OVER:-title}
+readonly application_id=io.github.zorbex.Zorbex
+if [[ $hand_over == title ]]; then
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+fi
 
 # Every process this script started is stopped by its id.
 cleanup() {
@@ -87,9 +99,23 @@ start_program() {
     started+=("$last_pid")
 }
 
+# The pid of the process that owns the application id on the bus, or nothing.
+bus_owner() {
+    dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID "string:$application_id" 2>/dev/null |
+        awk '{ print $2 }'
+}
+
+# The running copy can be found by a later start.
+has_claimed() {
+    case $hand_over in
+        title) (( $(count_of windows_titled "$application_title") >= 1 )) ;;
+        bus) [[ -n $(bus_owner) ]] ;;
+    esac
+}
+
 copy_is_up() {
-    (( $(count_of visible_windows_titled "$main_caption") >= 1 )) &&
-        (( $(count_of windows_titled "$application_title") >= 1 ))
+    (( $(count_of visible_windows_titled "$main_caption") >= 1 )) && has_claimed
 }
 
 # Starts a first copy, waits for its window and sets $first_pid and $main_window.
@@ -134,6 +160,12 @@ expect_single_copy() {
     mains=$(count_of windows_titled "$main_caption")
     titles=$(count_of windows_titled "$application_title")
     ((mains == 1)) || fail "$mains windows captioned '$main_caption', expected one"
+    is_running "$first_pid" || fail "the first copy ended"
+    if [[ $hand_over == bus ]]; then
+        ((titles == 0)) || fail "a copy found on the bus made a window titled '$application_title'"
+        [[ $(bus_owner) == "$first_pid" ]] || fail "$application_id is owned by '$(bus_owner)', not the first copy"
+        return 0
+    fi
     ((titles == 1)) || fail "$titles windows titled '$application_title', expected one"
     # The title's window is never seen: unmapped, so no window manager lists it.
     local title_window
@@ -145,7 +177,7 @@ expect_single_copy() {
 # Prints how long it took from the second start to the first copy being
 # active: the hand-over as the user waits for it.
 report_hand_over_time() {
-    echo "hand-over time ($case_name, ${ZORBEX_TEST_WINDOW_MANAGER:-no window manager}): $(( $(now_ms) - $1 )) ms"
+    echo "hand-over time ($case_name, ${ZORBEX_TEST_WINDOW_MANAGER:-no window manager}, $hand_over): $(( $(now_ms) - $1 )) ms"
 }
 
 second_start_raises_the_first() {
@@ -240,10 +272,25 @@ arguments_are_ignored() {
     close_and_expect_success "$first_pid" "$main_window"
 }
 
+# A launcher that asked for startup notification waits for the start to say
+# it is complete; a start that hands over shows no window, so it says so itself.
+second_start_completes_its_startup_notification() {
+    start_first_copy
+    "$startup_messages" >"$work/startup.log" 2>>"$work/program.log" &
+    started+=("$!")
+    poll "$settle" grep -qx listening "$work/startup.log" || fail "the listener did not start"
+    DESKTOP_STARTUP_ID='xfce4-panel/zorbex "1"_TIME4711' expect_hand_over
+    poll "$settle" grep -qF 'remove: ID=xfce4-panel/zorbex\ \"1\"_TIME4711' "$work/startup.log" ||
+        fail "the launcher was told: $(tail -n +2 "$work/startup.log")"
+    (( $(wc -l <"$work/startup.log") == 2 )) || fail "more than one message: $(tail -n +2 "$work/startup.log")"
+    expect_single_copy
+}
+
 new_start_after_close_runs_normally() {
     start_first_copy
     close_and_expect_success "$first_pid" "$main_window"
     (( $(count_of windows_titled "$application_title") == 0 )) || fail "the title outlived the program"
+    [[ -z $(bus_owner) ]] || fail "$application_id outlived the program"
     start_first_copy
     expect_single_copy
     close_and_expect_success "$first_pid" "$main_window"
@@ -254,7 +301,7 @@ case $case_name in
     second_start_on_another_desktop_brings_the_first_here | \
     second_start_on_another_desktop_restores_the_minimised_first_here | \
     foreign_window_with_the_title_ends_every_start | window_with_the_main_caption_does_not_count | \
-    arguments_are_ignored | new_start_after_close_runs_normally)
+    arguments_are_ignored | new_start_after_close_runs_normally | second_start_completes_its_startup_notification)
         "$case_name" ;;
     *) fail "unknown case" ;;
 esac

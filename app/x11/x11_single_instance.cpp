@@ -10,6 +10,7 @@
 #include "app/x11/ewmh_activation.h"
 #include "app/x11/hand_over_filter.h"
 #include "app/x11/hand_over_message.h"
+#include "app/x11/startup_notification.h"
 #include "app/x11/window_search.h"
 
 namespace zorbex::x11 {
@@ -28,7 +29,10 @@ void SetTextProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom
 
 } // namespace
 
-X11SingleInstance::X11SingleInstance(xcb_connection_t* connection) : connection_(connection) {}
+X11SingleInstance::X11SingleInstance(xcb_connection_t* connection, std::string startupId)
+    : connection_(connection), startupId_(std::move(startupId))
+{
+}
 
 // The filter goes before the window whose events it watches.
 X11SingleInstance::~X11SingleInstance()
@@ -48,8 +52,10 @@ bool X11SingleInstance::HandOverToRunningCopy(std::string_view applicationTitle)
             return false;
         // A window of another program with this title ignores the request; the
         // start still ends, as the title alone decides.
-        if (SendHandOverRequest(connection_, *found, messageType))
+        if (SendHandOverRequest(connection_, *found, messageType)) {
+            CompleteStartup(connection_, startupId_);
             return true;
+        }
     }
     return false;
 }

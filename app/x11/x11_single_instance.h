@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <xcb/xcb.h>
 
@@ -17,7 +18,9 @@ class HandOverFilter;
 // manager neither frames nor lists it and it stays a child of the root.
 class X11SingleInstance final : public SingleInstance {
 public:
-    explicit X11SingleInstance(xcb_connection_t* connection);
+    // `startupId` is this start's X11 startup notification id, completed when
+    // it hands over; empty when it has none.
+    X11SingleInstance(xcb_connection_t* connection, std::string startupId);
     ~X11SingleInstance() override;
 
     bool HandOverToRunningCopy(std::string_view applicationTitle) override;
@@ -26,6 +29,7 @@ public:
 
 private:
     xcb_connection_t* connection_;
+    std::string startupId_;
     std::unique_ptr<QWindow> titleWindow_;
     std::unique_ptr<HandOverFilter> filter_;
 };
