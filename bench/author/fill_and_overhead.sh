@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# For each kind of picture: a disc of two 61-second clips of it, authored with
+# For each kind of picture: a disc of two clips of it (61 s each by default), authored with
 # zorbex-estimate --author, then the same encodes run bare (the argument
 # vectors the manifest recorded, one after another, nothing else). Prints the
 # fill of the image and the time of the whole run against the sum of the bare
 # encodes, side by side, one line per kind.
 #   bench/author/fill_and_overhead.sh [ZORBEX_ESTIMATE] [FIT_MB] [MODE]
+# CLIP_SECONDS (default 61) sets the clips' length and KINDS the kinds, e.g.
+#   CLIP_SECONDS=600 KINDS=noise bench/author/fill_and_overhead.sh build/ci/cli/zorbex-estimate 700
 # Needs ffmpeg, dvdauthor, genisoimage and python3.
 set -euo pipefail
 binary=$(realpath "${1:-build/dev/cli/zorbex-estimate}")
@@ -23,12 +25,13 @@ declare -A sources=(
 
 now() { date +%s.%N; }
 printf '%-13s %6s %12s %12s %7s %9s %9s %9s\n' kind rate planned real real/pl fill author_s bare_s
-for kind in testsrc2 mandelbrot smptebars noise randompixels; do
+seconds=${CLIP_SECONDS:-61}
+for kind in ${KINDS:-testsrc2 mandelbrot smptebars noise randompixels}; do
     dir=$work/$kind
     mkdir -p "$dir/clips"
     for n in 1 2; do
         ffmpeg -nostdin -v error -y -f lavfi -i "${sources[$kind]}" -f lavfi -i "sine=frequency=$((300 * n)):sample_rate=48000" \
-            -t 61 -c:v mpeg2video -q:v 4 -c:a ac3 "$dir/clips/$kind-$n.mkv"
+            -t "$seconds" -c:v mpeg2video -q:v 4 -c:a ac3 "$dir/clips/$kind-$n.mkv"
     done
     start=$(now)
     status=0
