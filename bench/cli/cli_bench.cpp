@@ -62,14 +62,20 @@ void BM_BatchLines(benchmark::State& state)
 }
 BENCHMARK(BM_BatchLines)->Unit(benchmark::kMillisecond);
 
+// The requests one string each, without their line ends.
+std::vector<std::string> RequestLineList(int count)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(RequestLines(count));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 // Reading the JSON alone, the part of a line that is not the estimate.
 void BM_ReadBatchLine(benchmark::State& state)
 {
-    const std::string input = RequestLines(1000);
-    std::vector<std::string> lines;
-    std::istringstream in(input);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = RequestLineList(1000);
     WindowInputs inputs;
     std::size_t i = 0;
     for (auto _ : state) {
@@ -146,11 +152,7 @@ private:
 
 void BM_ReadBatchLineWithNlohmannSax(benchmark::State& state)
 {
-    const std::string input = RequestLines(1000);
-    std::vector<std::string> lines;
-    std::istringstream in(input);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = RequestLineList(1000);
     WindowInputs inputs;
     std::size_t i = 0;
     for (auto _ : state) {
