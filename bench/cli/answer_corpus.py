@@ -91,15 +91,54 @@ def batch_line():
 def run(arguments, stdin=b"", env_locale="C", folder="."):
     env = dict(os.environ, LC_ALL=env_locale)
     result = subprocess.run([binary] + arguments, input=stdin, capture_output=True, env=env, timeout=60, cwd=folder)
-    sys.stdout.buffer.write(b"$ " + " ".join(arguments).encode() + b"\n" + result.stdout + b"-- stderr\n" +
+    sys.stdout.buffer.write(b"$ " + b" ".join(os.fsencode(a) for a in arguments) + b"\n" + result.stdout + b"-- stderr\n" +
                             result.stderr + f"-- exit {result.returncode}\n".encode())
 
 
+# Short video files with hostile names, for --input and plans of files. The
+# answers quote names, codecs and running times, so both builds must read the
+# same files: they are made once per folder with bit-exact settings.
+MEDIA = {
+    "film.mkv": ["-f", "lavfi", "-i", "testsrc2=size=640x480:rate=24000/1001", "-f", "lavfi", "-i",
+                 "sine=frequency=440:sample_rate=48000", "-t", "3.2", "-c:v", "mpeg4", "-c:a", "ac3",
+                 "-metadata:s:a:0", "language=jpn"],
+    "-dash.mpg": ["-f", "lavfi", "-i", "testsrc=size=352x240:rate=30000/1001", "-t", "2", "-c:v", "mpeg2video"],
+    "line\nbreak \x1b[31m.avi": ["-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "1.5", "-c:v", "mpeg4"],
+    "bytes-\udcff.mp4": ["-f", "lavfi", "-i", "testsrc=size=720x576:rate=25", "-f", "lavfi", "-i",
+                          "sine=sample_rate=44100", "-f", "lavfi", "-i", "sine=sample_rate=48000", "-t", "2.5",
+                          "-map", "0", "-map", "1", "-map", "2", "-c:v", "mpeg4", "-c:a", "aac"],
+}
+
+
+def make_media(folder):
+    films = os.path.join(folder, "films")
+    os.mkdir(films)
+    for name, arguments in MEDIA.items():
+        subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-fflags", "+bitexact"] + arguments +
+                       ["-flags", "+bitexact", os.path.join(os.fsencode(films), os.fsencode(name))], check=True)
+    return sorted(os.listdir(os.fsencode(films)))
+
+
 with tempfile.TemporaryDirectory() as folder:
+    media = make_media(folder)
     for i in range(count):
         kind = rng.random()
         locale = pick("C", "C", "de_DE.UTF-8")
-        if kind < 0.35:
+        if kind < 0.08:
+            film = os.fsdecode(os.path.join(b"films", rng.choice(media)))
+            fit = rng.random() < 0.6
+            arguments = options(fit=fit, plan=True) + ["--input", film]
+            if fit:
+                arguments += ["--fit", fit_text()]
+                if rng.random() < 0.5:
+                    arguments += ["--encoder-args", "ffmpeg"]
+            run(arguments + (["--json"] if rng.random() < 0.5 else []), env_locale=locale, folder=folder)
+        elif kind < 0.12:
+            arguments = options(fit=True, plan=True) + ["--plan", "films", "--fit", fit_text()]
+            if rng.random() < 0.5:
+                arguments += ["--encoder-args", "ffmpeg"]
+            run(arguments + (["--json"] if rng.random() < 0.5 else []), env_locale=locale, folder=folder)
+        elif kind < 0.35:
             run(options() + (["--json"] if rng.random() < 0.4 else []), env_locale=locale)
         elif kind < 0.6:
             arguments = options(fit=True) + ["--fit", fit_text()]
