@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/batch_line.h"
-#include "cli/batch_output.h"
+#include "cli/answer_json.h"
 #include "cli/option_errors.h"
 
 namespace zorbex::cli {

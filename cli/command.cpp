@@ -7,8 +7,7 @@
 #include "cli/batch_runner.h"
 #include "cli/commands.h"
 #include "cli/fd_streams.h"
-#include "cli/json_text.h"
-#include "cli/video_titles.h"
+#include "cli/plan_titles.h"
 #include "cli/visible_text.h"
 #include "media/media_module.h"
 
@@ -16,12 +15,9 @@ namespace zorbex::cli {
 
 int ReportFailure(bool json, std::string_view message, std::ostream& out, std::ostream& err)
 {
-    if (json) {
-        std::string line = "{\"error\":";
-        AppendJsonString(line, message);
-        line += "}\n";
-        out << line;
-    } else
+    if (json)
+        out << FailureJson(message);
+    else
         err << "zorbex-estimate: " << VisibleText(message) << "\n";
     return kExitEstimateError;
 }

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/answer_json.h"
+#include "cli/answer_text.h"
 #include "cli/options.h"
 #include "cli/plan_author_hook.h"
 
@@ -23,5 +25,21 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
 // message, and gives kExitEstimateError. The message is written whole: as a
 // JSON string with --json, otherwise with its invisible characters shown.
 int ReportFailure(bool json, std::string_view message, std::ostream& out, std::ostream& err);
+
+// Writes an answer with the writer the command line asks for.
+template <class Answer>
+void WriteAnswer(const CommandLine& commandLine, const Answer& answer, std::ostream& out)
+{
+    out << (commandLine.json ? AnswerJson(answer) : AnswerText(answer, commandLine.decimalSeparator));
+}
+
+// The disc and reserve of --fit, when more was given than a plain size.
+std::optional<DiscAnswer> DiscAnswerFor(const CommandLine& commandLine);
+
+// The separator that the recalculations of an answer are written with.
+inline std::string_view AnswerSeparator(const CommandLine& commandLine)
+{
+    return commandLine.json ? kJsonDecimalSeparator : std::string_view(commandLine.decimalSeparator);
+}
 
 } // namespace zorbex::cli

@@ -152,4 +152,27 @@ std::string ShellCommandLine(const std::vector<std::string>& words)
     return line;
 }
 
+EncodeSettings EncodeSettingsFor(const EstimateRequest& clamped, std::int32_t bitRate, std::int64_t mpgHundredths,
+                                 const std::vector<std::int32_t>& audioRates,
+                                 const std::optional<media::MediaInfo>& file, const std::string& outputFolder,
+                                 std::optional<int> titleNumber)
+{
+    EncodeSettings settings;
+    settings.mode = clamped.mode;
+    settings.frameRate = clamped.frameRate;
+    settings.frameSize = clamped.frameSize;
+    settings.fittedBitRate = bitRate;
+    settings.mpgMegabytes = static_cast<double>(mpgHundredths) / 100.0;
+    settings.seconds = std::int64_t{clamped.minutes} * 60 + clamped.seconds;
+    settings.audioRates = audioRates.empty() ? std::vector<std::int32_t>{clamped.audioBitRate} : audioRates;
+    settings.outputFolder = outputFolder;
+    settings.titleNumber = titleNumber;
+    if (file) {
+        settings.input = file->path.string();
+        settings.source = SourcePicture{file->width, file->height, file->frameRate};
+        settings.inputAudioStreams = file->audio.size();
+    }
+    return settings;
+}
+
 } // namespace zorbex::cli

@@ -8,6 +8,7 @@
 #include "cli/encode_picture.h"
 #include "cli/rate_ceiling.h"
 #include "estimator/request.h"
+#include "media/media_info.h"
 
 namespace zorbex::cli {
 
@@ -47,6 +48,14 @@ struct VideoRates {
     std::int32_t minimum = 0; // 0: no minimum
 };
 VideoRates EncodeVideoRates(const EncodeSettings& settings);
+
+// The encode of a title at the bit rate found. `audioRates` are the listed
+// tracks; when empty, one track of the title's clamped audio rate. A plan's
+// titles pass their number, which starts their outputs' names.
+EncodeSettings EncodeSettingsFor(const EstimateRequest& clamped, std::int32_t bitRate, std::int64_t mpgHundredths,
+                                 const std::vector<std::int32_t>& audioRates,
+                                 const std::optional<media::MediaInfo>& file, const std::string& outputFolder,
+                                 std::optional<int> titleNumber);
 
 // The highest video rate that leaves room for the title's audio tracks.
 std::int32_t EncodeVideoCeiling(const EncodeSettings& settings);

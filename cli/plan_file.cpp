@@ -1,15 +1,24 @@
 #include "cli/plan_file.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cli/ascii_case.h"
 #include "cli/audio_tracks.h"
 #include "cli/running_time.h"
 #include "cli/selection_names.h"
 #include "cli/short_text.h"
-#include "cli/video_titles.h"
 
 namespace zorbex::cli {
+
+bool HasVideoExtension(const std::filesystem::path& path)
+{
+    static constexpr std::array<std::string_view, 22> kExtensions = {
+        ".mpg", ".mpeg", ".m2p", ".vob", ".m2v", ".mpv", ".ts",  ".m2ts", ".mts", ".mkv", ".webm",
+        ".mp4", ".m4v",  ".mov", ".3gp", ".avi", ".wmv", ".asf", ".flv",  ".ogv", ".mxf", ".dv"};
+    const std::string extension = AsciiLower(path.extension().string());
+    return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
+}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ struct PlanTitle {
     std::optional<FrameSize> frameSize;
     std::optional<bool> padding;
 };
+
+// Names that --plan takes as video files rather than plan files, and that a
+// folder's titles are chosen by: the usual extensions of video containers.
+bool HasVideoExtension(const std::filesystem::path& path);
 
 // The plan path that stands for standard input.
 inline constexpr std::string_view kPlanFromStandardInput = "-";

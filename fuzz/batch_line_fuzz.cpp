@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/batch_line.h"
-#include "cli/batch_output.h"
+#include "cli/answer_json.h"
 
 using namespace zorbex;
 using namespace zorbex::cli;

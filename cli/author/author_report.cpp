@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "cli/json_text.h"
+#include "cli/answer_text.h"
+#include "cli/json_writer.h"
 #include "cli/visible_text.h"
 
 namespace zorbex::cli::author {
@@ -14,13 +15,6 @@ std::string Ratio(double value, const char* format = "%.4f")
     char text[32];
     std::snprintf(text, sizeof text, format, value);
     return text;
-}
-
-std::string Row(const std::string& label, const std::string& value)
-{
-    std::string row = label + ":";
-    row.resize(std::max<std::size_t>(row.size() + 1, 19), ' ');
-    return row + value + "\n";
 }
 
 std::string Padded(std::string text, std::size_t width, bool right = true)
@@ -77,41 +71,35 @@ std::string AuthorReportText(const AuthorReport& report)
 
 std::string AuthorReportJson(const AuthorReport& report)
 {
-    std::string json = "{\"firstRate\":" + (report.firstRate ? std::to_string(*report.firstRate) : "null") +
-                       ",\"budgetBytes\":" + std::to_string(report.budgetBytes) + ",\"titles\":[";
-    for (std::size_t i = 0; i < report.titles.size(); ++i) {
-        const TitleResult& title = report.titles[i];
-        json += std::string(i ? "," : "") + "{\"file\":";
-        AppendJsonString(json, title.file);
-        json += ",\"plannedRate\":" + std::to_string(title.plannedRate) +
-                ",\"plannedBytes\":" + std::to_string(title.plannedBytes) +
-                ",\"realBytes\":" + std::to_string(title.realBytes) + ",\"realPerPlanned\":" +
-                Ratio(static_cast<double>(title.realBytes) / static_cast<double>(title.plannedBytes)) +
-                ",\"reencodes\":" + std::to_string(title.tries.empty() ? 0 : title.tries.size() - 1) + ",\"tries\":[";
-        for (std::size_t t = 0; t < title.tries.size(); ++t)
-            json += std::string(t ? "," : "") + "{\"bitRate\":" + std::to_string(title.tries[t].bitRate) +
-                    ",\"bytes\":" + std::to_string(title.tries[t].bytes) + "}";
-        json += std::string("],\"reused\":") + (title.reused ? "true" : "false") + "}";
+    std::string out;
+    JsonWriter json(out);
+    json.BeginObject().Key("firstRate").Optional(report.firstRate, [](JsonWriter& j, std::int32_t rate) { j.Number(rate); });
+    json.Key("budgetBytes").Number(report.budgetBytes).Key("titles").BeginArray();
+    for (const TitleResult& title : report.titles) {
+        json.BeginObject().Key("file").String(title.file).Key("plannedRate").Number(title.plannedRate);
+        json.Key("plannedBytes").Number(title.plannedBytes).Key("realBytes").Number(title.realBytes);
+        json.Key("realPerPlanned").Literal(Ratio(static_cast<double>(title.realBytes) / static_cast<double>(title.plannedBytes)));
+        json.Key("reencodes").Number(static_cast<std::int64_t>(title.tries.empty() ? 0 : title.tries.size() - 1));
+        json.Key("tries").BeginArray();
+        for (const EncodeTry& encode : title.tries)
+            json.BeginObject().Key("bitRate").Number(encode.bitRate).Key("bytes").Number(encode.bytes).EndObject();
+        json.EndArray().Key("reused").Bool(title.reused).EndObject();
     }
-    json += "]";
+    json.EndArray();
     if (report.disc) {
         const DiscResult& disc = *report.disc;
-        json += ",\"disc\":{\"image\":";
-        AppendJsonString(json, disc.image);
-        json += ",\"imageBytes\":" + std::to_string(disc.imageBytes) +
-                ",\"capacityBytes\":" + std::to_string(disc.capacityBytes) +
-                ",\"targetBytes\":" + std::to_string(disc.targetBytes) + ",\"fill\":" +
-                Ratio(static_cast<double>(disc.imageBytes) / static_cast<double>(disc.targetBytes)) +
-                ",\"reserveBytes\":" + std::to_string(disc.reserveBytes) +
-                ",\"reserveKeptBytes\":" + std::to_string(disc.capacityBytes - disc.imageBytes) +
-                ",\"vobsChecked\":" + std::to_string(disc.vobsChecked) +
-                ",\"dvdauthorWarnings\":" + std::to_string(disc.dvdauthorWarnings) + "}";
+        json.Key("disc").BeginObject().Key("image").String(disc.image).Key("imageBytes").Number(disc.imageBytes);
+        json.Key("capacityBytes").Number(disc.capacityBytes).Key("targetBytes").Number(disc.targetBytes);
+        json.Key("fill").Literal(Ratio(static_cast<double>(disc.imageBytes) / static_cast<double>(disc.targetBytes)));
+        json.Key("reserveBytes").Number(disc.reserveBytes);
+        json.Key("reserveKeptBytes").Number(disc.capacityBytes - disc.imageBytes);
+        json.Key("vobsChecked").Number(disc.vobsChecked).Key("dvdauthorWarnings").Number(disc.dvdauthorWarnings);
+        json.EndObject();
     }
-    if (report.problem) {
-        json += ",\"error\":";
-        AppendJsonString(json, *report.problem);
-    }
-    return json + "}\n";
+    if (report.problem)
+        json.Key("error").String(*report.problem);
+    json.EndObject();
+    return out + "\n";
 }
 
 } // namespace zorbex::cli::author

@@ -17,7 +17,7 @@
 #include "cli/author/stop_signals.h"
 #include "cli/author/title_encoder.h"
 #include "cli/author/vob_check.h"
-#include "cli/disc_and_encoder_report.h"
+#include "cli/encoder_args.h"
 #include "cli/disc_preset.h"
 #include "cli/encoder_args.h"
 #include "cli/exit_status.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cli/json_text.h"
+#include "cli/json_writer.h"
 #include "cli/visible_text.h"
 
 namespace zorbex::cli::author {
@@ -127,11 +127,11 @@ public:
     void TitleStarted(std::size_t number, std::size_t count, const std::string& name, std::int32_t bitRate,
                       int attempt) override
     {
-        std::string line = "{\"event\":\"title\",\"title\":" + std::to_string(number) +
-                           ",\"titles\":" + std::to_string(count) + ",\"file\":";
-        AppendJsonString(line, name);
-        line += ",\"bitRate\":" + std::to_string(bitRate) + ",\"reencode\":" + std::to_string(attempt) + "}\n";
-        WriteAll(fd_, line);
+        std::string line;
+        JsonWriter(line).BeginObject().Key("event").String("title").Key("title").Number(static_cast<std::int64_t>(number))
+            .Key("titles").Number(static_cast<std::int64_t>(count)).Key("file").String(name).Key("bitRate").Number(bitRate)
+            .Key("reencode").Number(attempt).EndObject();
+        WriteAll(fd_, line + "\n");
     }
     void Advanced(double titleFraction, double overallFraction, double elapsedSeconds,
                   std::optional<double> leftSeconds) override
@@ -166,9 +166,9 @@ public:
 private:
     void Event(const char* kind, const std::string& text)
     {
-        std::string line = std::string("{\"event\":\"") + kind + "\",\"text\":";
-        AppendJsonString(line, text);
-        WriteAll(fd_, line + "}\n");
+        std::string line;
+        JsonWriter(line).BeginObject().Key("event").String(kind).Key("text").String(text).EndObject();
+        WriteAll(fd_, line + "\n");
     }
 
     int fd_;

@@ -1,4 +1,4 @@
-#include "cli/json_text.h"
+#include "cli/json_writer.h"
 
 #include "cli/utf8.h"
 
@@ -68,8 +68,61 @@ void AppendJson(std::string& out, std::string_view text, StrayBytes strayBytes)
 
 } // namespace
 
-void AppendJsonString(std::string& out, std::string_view text) { AppendJson(out, text, StrayBytes::Replaced); }
+JsonWriter& JsonWriter::Key(std::string_view key)
+{
+    BeforeValue();
+    out_ += '"';
+    out_ += key;
+    out_ += "\":";
+    afterValue_ = false;
+    return *this;
+}
 
-void AppendJsonBytes(std::string& out, std::string_view bytes) { AppendJson(out, bytes, StrayBytes::Escaped); }
+JsonWriter& JsonWriter::String(std::string_view text)
+{
+    BeforeValue();
+    AppendJson(out_, text, StrayBytes::Replaced);
+    afterValue_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Bytes(std::string_view bytes)
+{
+    BeforeValue();
+    AppendJson(out_, bytes, StrayBytes::Escaped);
+    afterValue_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Number(std::int64_t value) { return Literal(std::to_string(value)); }
+
+JsonWriter& JsonWriter::Literal(std::string_view text)
+{
+    BeforeValue();
+    out_ += text;
+    afterValue_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Open(char bracket)
+{
+    BeforeValue();
+    out_ += bracket;
+    afterValue_ = false;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Close(char bracket)
+{
+    out_ += bracket;
+    afterValue_ = true;
+    return *this;
+}
+
+void JsonWriter::BeforeValue()
+{
+    if (afterValue_)
+        out_ += ',';
+}
 
 } // namespace zorbex::cli

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/json_text.h"
+#include "cli/json_writer.h"
 
 namespace zorbex::cli {
 namespace {
@@ -21,7 +21,7 @@ TEST_P(JsonStringTest, WritesValidJson)
 {
     const EscapeCase& c = GetParam();
     std::string out;
-    AppendJsonString(out, c.text);
+    JsonWriter(out).String(c.text);
     EXPECT_EQ(out, c.json);
 }
 
@@ -52,7 +52,7 @@ class JsonBytesTest : public testing::TestWithParam<EscapeCase> {};
 TEST_P(JsonBytesTest, KeepsEveryByte)
 {
     std::string out;
-    AppendJsonBytes(out, GetParam().text);
+    JsonWriter(out).Bytes(GetParam().text);
     EXPECT_EQ(out, GetParam().json);
 }
 
@@ -84,7 +84,7 @@ TEST(JsonStringRoundTrip, RandomBytesAlwaysParse)
         for (int n = length(random); n > 0; --n)
             text += pieces[pick(random)];
         std::string out;
-        AppendJsonString(out, text);
+        JsonWriter(out).String(text);
         nlohmann::json parsed;
         ASSERT_NO_THROW(parsed = nlohmann::json::parse(out)) << out;
         ASSERT_TRUE(parsed.is_string());
@@ -104,6 +104,18 @@ TEST(JsonStringRoundTrip, RandomBytesAlwaysParse)
     // Both kinds must have been met for the test to mean anything.
     EXPECT_GT(validTexts, 1000);
     EXPECT_LT(validTexts, 19000);
+}
+
+// The writer places every comma: between members, between elements, and
+// after a nested value, never after an opening bracket or a key.
+TEST(JsonWriterStructure, PlacesCommasBetweenMembersAndElements)
+{
+    std::string out = "prefix ";
+    JsonWriter json(out);
+    json.BeginObject().Key("a").Number(-1).Key("b").BeginArray().EndArray().Key("c").BeginArray();
+    json.BeginObject().EndObject().BeginObject().Key("d").Null().EndObject().String("e").Bool(true).EndArray();
+    json.Key("f").Literal("0.9861").Key("g").BeginObject().Key("h").Bytes("\xff").EndObject().EndObject();
+    EXPECT_EQ(out, R"(prefix {"a":-1,"b":[],"c":[{},{"d":null},"e",true],"f":0.9861,"g":{"h":"\udcff"}})");
 }
 
 } // namespace

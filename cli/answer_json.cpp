@@ -1,0 +1,213 @@
+#include "cli/answer_json.h"
+
+#include "cli/display_names.h"
+#include "cli/json_writer.h"
+#include "estimator/conversions.h"
+#include "estimator/errors.h"
+
+namespace zorbex::cli {
+
+namespace {
+
+void WriteWriteBacks(JsonWriter& json, const std::vector<WriteBack>& writeBacks)
+{
+    json.Key("writeBacks").BeginArray();
+    for (const WriteBack& writeBack : writeBacks)
+        json.BeginObject().Key("control").String(ControlName(writeBack.control)).Key("text").String(writeBack.text).EndObject();
+    json.EndArray();
+}
+
+void WriteRecalculation(JsonWriter& json, const Recalculation& recalculation)
+{
+    if (recalculation.error || !recalculation.result) {
+        json.Key("error").String(ErrorBoxText(recalculation.error.value_or(std::string())));
+        if (!recalculation.writeBacks.empty())
+            WriteWriteBacks(json, recalculation.writeBacks);
+        return;
+    }
+    const EstimateResult& result = *recalculation.result;
+    WriteWriteBacks(json, recalculation.writeBacks);
+    if (result.maxBitRateColor)
+        json.Key("E1Color").String(ColorName(*result.maxBitRateColor));
+    if (result.minBitRateText)
+        json.Key("E2").String(*result.minBitRateText);
+    json.Key("E8Color").String(ColorName(result.vobColor));
+    json.Key("E7").String(result.mpgText);
+    json.Key("E8").String(result.vobText);
+}
+
+void WriteTracks(JsonWriter& json, const std::vector<media::TrackInfo>& tracks)
+{
+    json.BeginArray();
+    for (const media::TrackInfo& track : tracks) {
+        json.BeginObject().Key("codec").String(track.codec);
+        json.Key("language").Optional(track.language, [](JsonWriter& j, const std::string& l) { j.String(l); });
+        json.Key("bitRate").Optional(track.bitRate, [](JsonWriter& j, std::int64_t rate) { j.Number(rate); });
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+void WriteMedia(JsonWriter& json, const media::MediaInfo& info)
+{
+    const media::WholeRunningTime time = media::RoundUpToWholeSeconds(info.durationMicroseconds);
+    json.BeginObject().Key("file").Bytes(info.path.string());
+    json.Key("durationMicroseconds").Number(info.durationMicroseconds);
+    json.Key("minutes").Number(time.minutes).Key("seconds").Number(time.seconds);
+    json.Key("container").String(info.container).Key("videoCodec").String(info.videoCodec);
+    json.Key("width").Number(info.width).Key("height").Number(info.height);
+    json.Key("frameRate").String(std::to_string(info.frameRate.numerator) + "/" +
+                                 std::to_string(info.frameRate.denominator));
+    json.Key("audio");
+    WriteTracks(json, info.audio);
+    json.Key("subtitles");
+    WriteTracks(json, info.subtitles);
+    json.EndObject();
+}
+
+// The title's commands as an array of word arrays: the output folder's mkdir,
+// then ffmpeg.
+void WriteEncode(JsonWriter& json, const TitleEncode& encode)
+{
+    json.Key("encoderArgs").BeginArray();
+    for (const auto& command : {MakeOutputFolderCommand(encode.settings.outputFolder),
+                                FfmpegCommand(encode.settings, EncodeOutputPath(encode.settings))}) {
+        json.BeginArray();
+        for (const std::string& word : command)
+            json.Bytes(word);
+        json.EndArray();
+    }
+    json.EndArray();
+}
+
+void WriteDisc(JsonWriter& json, const std::optional<DiscAnswer>& answer)
+{
+    if (!answer)
+        return;
+    if (const auto& disc = answer->disc) {
+        json.Key("disc").BeginObject().Key("name").String(disc->name).Key("bytes").Number(disc->Bytes());
+        json.Key("megabytes").String(disc->MegabytesText()).EndObject();
+    }
+    json.Key("reserve").String(FitLimitText(answer->reserve)).Key("limit").String(FitLimitText(answer->limit));
+}
+
+void WriteCeiling(JsonWriter& json, std::optional<std::int32_t> bitRate, bool ceilingHeld)
+{
+    if (ceilingHeld && bitRate)
+        json.Key("videoCeiling").Number(*bitRate);
+}
+
+std::string Line(std::string text) { return text + "\n"; }
+
+} // namespace
+
+std::string AnswerJson(const EstimateAnswer& answer)
+{
+    std::string out;
+    JsonWriter json(out);
+    json.BeginObject();
+    if (answer.input) {
+        json.Key("input");
+        WriteMedia(json, *answer.input);
+    }
+    WriteRecalculation(json, answer.recalculation);
+    json.EndObject();
+    return Line(std::move(out));
+}
+
+std::string AnswerJson(const FitAnswer& answer)
+{
+    std::string out;
+    JsonWriter json(out);
+    json.BeginObject();
+    WriteDisc(json, answer.disc);
+    WriteCeiling(json, answer.bitRate, answer.ceilingHeld);
+    if (answer.input) {
+        json.Key("input");
+        WriteMedia(json, *answer.input);
+    }
+    json.Key("fit");
+    if (answer.bitRate) {
+        json.Number(*answer.bitRate);
+        if (answer.encode)
+            WriteEncode(json, *answer.encode);
+        WriteRecalculation(json, answer.recalculation);
+    } else {
+        // The adjustments of the other fields hold whatever the bit rate.
+        json.Null();
+        WriteWriteBacks(json, answer.recalculation.writeBacks);
+    }
+    json.EndObject();
+    return Line(std::move(out));
+}
+
+std::string AnswerJson(const PlanAnswer& answer)
+{
+    std::string out;
+    JsonWriter json(out);
+    json.BeginObject();
+    WriteDisc(json, answer.disc);
+    if (!answer.skipped.empty()) {
+        json.Key("skipped").BeginArray();
+        for (const auto& path : answer.skipped)
+            json.Bytes(path.string());
+        json.EndArray();
+    }
+    WriteCeiling(json, answer.bitRate, answer.ceilingHeld);
+    json.Key("fit").Optional(answer.bitRate, [](JsonWriter& j, std::int32_t rate) { j.Number(rate); });
+    json.Key("titles").BeginArray();
+    for (std::size_t i = 0; i < answer.titles.size(); ++i) {
+        const PlanTitleAnswer& title = answer.titles[i];
+        json.BeginObject().Key("line");
+        if (title.line > 0)
+            json.Number(title.line);
+        else
+            json.Null();
+        if (title.media) {
+            json.Key("file");
+            WriteMedia(json, *title.media);
+        }
+        if (i < answer.encodes.size())
+            WriteEncode(json, answer.encodes[i]);
+        // With no fit, as with --fit, only the adjustments of the other
+        // fields, which hold whatever the bit rate.
+        if (answer.bitRate)
+            WriteRecalculation(json, title.recalculation);
+        else
+            WriteWriteBacks(json, title.recalculation.writeBacks);
+        json.EndObject();
+    }
+    json.EndArray();
+    if (answer.bitRate) {
+        json.Key("totalMPG").String(FormatResultNumber(static_cast<double>(answer.totalMpgHundredths) / 100.0,
+                                                       kJsonDecimalSeparator));
+        json.Key("totalVOB").String(FormatResultNumber(static_cast<double>(answer.totalVobHundredths) / 100.0,
+                                                       kJsonDecimalSeparator));
+    }
+    json.EndObject();
+    return Line(std::move(out));
+}
+
+std::string FailureJson(std::string_view message)
+{
+    std::string out;
+    JsonWriter(out).BeginObject().Key("error").String(message).EndObject();
+    return Line(std::move(out));
+}
+
+void AppendRecalculationLine(std::string& out, const Recalculation& recalculation)
+{
+    JsonWriter json(out);
+    json.BeginObject();
+    WriteRecalculation(json, recalculation);
+    json.EndObject();
+    out += '\n';
+}
+
+void AppendInvalidLine(std::string& out, std::string_view problem)
+{
+    JsonWriter(out).BeginObject().Key("invalid").String(problem).EndObject();
+    out += '\n';
+}
+
+} // namespace zorbex::cli

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/answers.h"
+
+namespace zorbex::cli {
+
+// Each answer as the readable text a person reads: rows of a label and a
+// value, numbers with the user's decimal separator. Every text that comes
+// from a file or its name is shown escaped: a name with a line end must not
+// make rows of its own, nor an ESC reach the terminal. The estimate and the
+// fit are written only when their recalculation completed or no bit rate fits.
+std::string AnswerText(const EstimateAnswer& answer, std::string_view decimalSeparator);
+std::string AnswerText(const FitAnswer& answer, std::string_view decimalSeparator);
+std::string AnswerText(const PlanAnswer& answer, std::string_view decimalSeparator);
+
+// "Label:" padded to the column of the values, the value, a line end.
+std::string Row(const std::string& label, const std::string& value);
+
+} // namespace zorbex::cli
