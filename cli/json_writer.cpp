@@ -68,16 +68,6 @@ void AppendJson(std::string& out, std::string_view text, StrayBytes strayBytes)
 
 } // namespace
 
-JsonWriter& JsonWriter::Key(std::string_view key)
-{
-    BeforeValue();
-    out_ += '"';
-    out_ += key;
-    out_ += "\":";
-    afterValue_ = false;
-    return *this;
-}
-
 JsonWriter& JsonWriter::String(std::string_view text)
 {
     BeforeValue();
@@ -95,34 +85,5 @@ JsonWriter& JsonWriter::Bytes(std::string_view bytes)
 }
 
 JsonWriter& JsonWriter::Number(std::int64_t value) { return Literal(std::to_string(value)); }
-
-JsonWriter& JsonWriter::Literal(std::string_view text)
-{
-    BeforeValue();
-    out_ += text;
-    afterValue_ = true;
-    return *this;
-}
-
-JsonWriter& JsonWriter::Open(char bracket)
-{
-    BeforeValue();
-    out_ += bracket;
-    afterValue_ = false;
-    return *this;
-}
-
-JsonWriter& JsonWriter::Close(char bracket)
-{
-    out_ += bracket;
-    afterValue_ = true;
-    return *this;
-}
-
-void JsonWriter::BeforeValue()
-{
-    if (afterValue_)
-        out_ += ',';
-}
 
 } // namespace zorbex::cli

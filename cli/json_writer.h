@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,27 @@ public:
     JsonWriter& EndObject() { return Close('}'); }
     JsonWriter& BeginArray() { return Open('['); }
     JsonWriter& EndArray() { return Close(']'); }
-    JsonWriter& Key(std::string_view key);
+    JsonWriter& Key(std::string_view key)
+    {
+        // One append for the comma, the quoted key and the colon: a batch
+        // answer writes eight keys a line.
+        char member[kLongestKey + 4];
+        std::size_t length = 0;
+        if (afterValue_)
+            member[length++] = ',';
+        afterValue_ = false;
+        if (key.size() > kLongestKey) {
+            out_.append(member, length).append(1, '"').append(key).append("\":");
+            return *this;
+        }
+        member[length++] = '"';
+        std::memcpy(member + length, key.data(), key.size());
+        length += key.size();
+        member[length++] = '"';
+        member[length++] = ':';
+        out_.append(member, length);
+        return *this;
+    }
 
     // A text: quotes, backslashes and control characters are escaped; UTF-8
     // passes through unchanged, and a byte that is not part of a well-formed
@@ -36,7 +57,13 @@ public:
     JsonWriter& Number(std::int64_t value);
     // A value the caller has written already: a number with a fraction, true,
     // false or null.
-    JsonWriter& Literal(std::string_view text);
+    JsonWriter& Literal(std::string_view text)
+    {
+        BeforeValue();
+        out_ += text;
+        afterValue_ = true;
+        return *this;
+    }
     JsonWriter& Null() { return Literal("null"); }
     JsonWriter& Bool(bool value) { return Literal(value ? "true" : "false"); }
 
@@ -52,9 +79,28 @@ public:
     }
 
 private:
-    JsonWriter& Open(char bracket);
-    JsonWriter& Close(char bracket);
-    void BeforeValue();
+    // Small and called for every token: inline, so that a batch line costs
+    // no more than when its JSON was concatenated by hand.
+    JsonWriter& Open(char bracket)
+    {
+        BeforeValue();
+        out_ += bracket;
+        afterValue_ = false;
+        return *this;
+    }
+    JsonWriter& Close(char bracket)
+    {
+        out_ += bracket;
+        afterValue_ = true;
+        return *this;
+    }
+    void BeforeValue()
+    {
+        if (afterValue_)
+            out_ += ',';
+    }
+
+    static constexpr std::size_t kLongestKey = 28;
 
     std::string& out_;
     bool afterValue_ = false; // a comma comes before the next member or element

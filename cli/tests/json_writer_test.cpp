@@ -114,8 +114,9 @@ TEST(JsonWriterStructure, PlacesCommasBetweenMembersAndElements)
     JsonWriter json(out);
     json.BeginObject().Key("a").Number(-1).Key("b").BeginArray().EndArray().Key("c").BeginArray();
     json.BeginObject().EndObject().BeginObject().Key("d").Null().EndObject().String("e").Bool(true).EndArray();
-    json.Key("f").Literal("0.9861").Key("g").BeginObject().Key("h").Bytes("\xff").EndObject().EndObject();
-    EXPECT_EQ(out, R"(prefix {"a":-1,"b":[],"c":[{},{"d":null},"e",true],"f":0.9861,"g":{"h":"\udcff"}})");
+    json.Key("f").Literal("0.9861").Key("g").BeginObject().Key("h").Bytes("\xff").EndObject();
+    json.Key("aMemberNameLongerThanTwentyEightCharacters").Number(0).EndObject();
+    EXPECT_EQ(out, R"(prefix {"a":-1,"b":[],"c":[{},{"d":null},"e",true],"f":0.9861,"g":{"h":"\udcff"},"aMemberNameLongerThanTwentyEightCharacters":0})");
 }
 
 } // namespace
