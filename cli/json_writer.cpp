@@ -1,5 +1,7 @@
 #include "cli/json_writer.h"
 
+#include <cstring>
+
 #include "cli/utf8.h"
 
 namespace zorbex::cli {
@@ -67,6 +69,28 @@ void AppendJson(std::string& out, std::string_view text, StrayBytes strayBytes)
 }
 
 } // namespace
+
+JsonWriter& JsonWriter::Key(std::string_view key)
+{
+    // One append for the comma, the quoted key and the colon: a batch
+    // answer writes eight keys a line.
+    char member[kLongestKey + 4];
+    std::size_t length = 0;
+    if (afterValue_)
+        member[length++] = ',';
+    afterValue_ = false;
+    if (key.size() > kLongestKey) {
+        out_.append(member, length).append(1, '"').append(key).append("\":");
+        return *this;
+    }
+    member[length++] = '"';
+    std::memcpy(member + length, key.data(), key.size());
+    length += key.size();
+    member[length++] = '"';
+    member[length++] = ':';
+    out_.append(member, length);
+    return *this;
+}
 
 JsonWriter& JsonWriter::String(std::string_view text)
 {

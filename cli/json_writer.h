@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,27 +21,7 @@ public:
     JsonWriter& EndObject() { return Close('}'); }
     JsonWriter& BeginArray() { return Open('['); }
     JsonWriter& EndArray() { return Close(']'); }
-    JsonWriter& Key(std::string_view key)
-    {
-        // One append for the comma, the quoted key and the colon: a batch
-        // answer writes eight keys a line.
-        char member[kLongestKey + 4];
-        std::size_t length = 0;
-        if (afterValue_)
-            member[length++] = ',';
-        afterValue_ = false;
-        if (key.size() > kLongestKey) {
-            out_.append(member, length).append(1, '"').append(key).append("\":");
-            return *this;
-        }
-        member[length++] = '"';
-        std::memcpy(member + length, key.data(), key.size());
-        length += key.size();
-        member[length++] = '"';
-        member[length++] = ':';
-        out_.append(member, length);
-        return *this;
-    }
+    JsonWriter& Key(std::string_view key);
 
     // A text: quotes, backslashes and control characters are escaped; UTF-8
     // passes through unchanged, and a byte that is not part of a well-formed
@@ -79,8 +58,8 @@ public:
     }
 
 private:
-    // Small and called for every token: inline, so that a batch line costs
-    // no more than when its JSON was concatenated by hand.
+    // A character each: inline. Key, String and Bytes stay out of line, so
+    // that the batch loop's code stays small enough for the instruction cache.
     JsonWriter& Open(char bracket)
     {
         BeforeValue();
