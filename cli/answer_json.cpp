@@ -48,8 +48,14 @@ void WriteTracks(JsonWriter& json, const std::vector<media::TrackInfo>& tracks)
     json.EndArray();
 }
 
-void WriteMedia(JsonWriter& json, const media::MediaInfo& info)
+// "key":{"file":...,"durationMicroseconds":...,...}: what was read from a
+// file; nothing when no file was read.
+void WriteMedia(JsonWriter& json, std::string_view key, const std::optional<media::MediaInfo>& file)
 {
+    if (!file)
+        return;
+    const media::MediaInfo& info = *file;
+    json.Key(key);
     const media::WholeRunningTime time = media::RoundUpToWholeSeconds(info.durationMicroseconds);
     json.BeginObject().Key("file").Bytes(info.path.string());
     json.Key("durationMicroseconds").Number(info.durationMicroseconds);
@@ -97,102 +103,92 @@ void WriteCeiling(JsonWriter& json, std::optional<std::int32_t> bitRate, bool ce
         json.Key("videoCeiling").Number(*bitRate);
 }
 
-std::string Line(std::string text) { return text + "\n"; }
+// One answer: an object whose members `write` adds, and a line end.
+template <class Write>
+std::string ObjectLine(Write write)
+{
+    std::string out;
+    JsonWriter json(out);
+    json.BeginObject();
+    write(json);
+    json.EndObject();
+    return out + "\n";
+}
 
 } // namespace
 
 std::string AnswerJson(const EstimateAnswer& answer)
 {
-    std::string out;
-    JsonWriter json(out);
-    json.BeginObject();
-    if (answer.input) {
-        json.Key("input");
-        WriteMedia(json, *answer.input);
-    }
-    WriteRecalculation(json, answer.recalculation);
-    json.EndObject();
-    return Line(std::move(out));
+    return ObjectLine([&](JsonWriter& json) {
+        WriteMedia(json, "input", answer.input);
+        WriteRecalculation(json, answer.recalculation);
+    });
 }
 
 std::string AnswerJson(const FitAnswer& answer)
 {
-    std::string out;
-    JsonWriter json(out);
-    json.BeginObject();
-    WriteDisc(json, answer.disc);
-    WriteCeiling(json, answer.bitRate, answer.ceilingHeld);
-    if (answer.input) {
-        json.Key("input");
-        WriteMedia(json, *answer.input);
-    }
-    json.Key("fit");
-    if (answer.bitRate) {
-        json.Number(*answer.bitRate);
-        if (answer.encode)
-            WriteEncode(json, *answer.encode);
-        WriteRecalculation(json, answer.recalculation);
-    } else {
-        // The adjustments of the other fields hold whatever the bit rate.
-        json.Null();
-        WriteWriteBacks(json, answer.recalculation.writeBacks);
-    }
-    json.EndObject();
-    return Line(std::move(out));
+    return ObjectLine([&](JsonWriter& json) {
+        WriteDisc(json, answer.disc);
+        WriteCeiling(json, answer.bitRate, answer.ceilingHeld);
+        WriteMedia(json, "input", answer.input);
+        json.Key("fit");
+        if (answer.bitRate) {
+            json.Number(*answer.bitRate);
+            if (answer.encode)
+                WriteEncode(json, *answer.encode);
+            WriteRecalculation(json, answer.recalculation);
+        } else {
+            // The adjustments of the other fields hold whatever the bit rate.
+            json.Null();
+            WriteWriteBacks(json, answer.recalculation.writeBacks);
+        }
+    });
 }
 
 std::string AnswerJson(const PlanAnswer& answer)
 {
-    std::string out;
-    JsonWriter json(out);
-    json.BeginObject();
-    WriteDisc(json, answer.disc);
-    if (!answer.skipped.empty()) {
-        json.Key("skipped").BeginArray();
-        for (const auto& path : answer.skipped)
-            json.Bytes(path.string());
-        json.EndArray();
-    }
-    WriteCeiling(json, answer.bitRate, answer.ceilingHeld);
-    json.Key("fit").Optional(answer.bitRate, [](JsonWriter& j, std::int32_t rate) { j.Number(rate); });
-    json.Key("titles").BeginArray();
-    for (std::size_t i = 0; i < answer.titles.size(); ++i) {
-        const PlanTitleAnswer& title = answer.titles[i];
-        json.BeginObject().Key("line");
-        if (title.line > 0)
-            json.Number(title.line);
-        else
-            json.Null();
-        if (title.media) {
-            json.Key("file");
-            WriteMedia(json, *title.media);
+    return ObjectLine([&](JsonWriter& json) {
+        WriteDisc(json, answer.disc);
+        if (!answer.skipped.empty()) {
+            json.Key("skipped").BeginArray();
+            for (const auto& path : answer.skipped)
+                json.Bytes(path.string());
+            json.EndArray();
         }
-        if (i < answer.encodes.size())
-            WriteEncode(json, answer.encodes[i]);
-        // With no fit, as with --fit, only the adjustments of the other
-        // fields, which hold whatever the bit rate.
-        if (answer.bitRate)
-            WriteRecalculation(json, title.recalculation);
-        else
-            WriteWriteBacks(json, title.recalculation.writeBacks);
-        json.EndObject();
-    }
-    json.EndArray();
-    if (answer.bitRate) {
-        json.Key("totalMPG").String(FormatResultNumber(static_cast<double>(answer.totalMpgHundredths) / 100.0,
-                                                       kJsonDecimalSeparator));
-        json.Key("totalVOB").String(FormatResultNumber(static_cast<double>(answer.totalVobHundredths) / 100.0,
-                                                       kJsonDecimalSeparator));
-    }
-    json.EndObject();
-    return Line(std::move(out));
+        WriteCeiling(json, answer.bitRate, answer.ceilingHeld);
+        json.Key("fit").Optional(answer.bitRate, [](JsonWriter& j, std::int32_t rate) { j.Number(rate); });
+        json.Key("titles").BeginArray();
+        for (std::size_t i = 0; i < answer.titles.size(); ++i) {
+            const PlanTitleAnswer& title = answer.titles[i];
+            json.BeginObject().Key("line");
+            if (title.line > 0)
+                json.Number(title.line);
+            else
+                json.Null();
+            WriteMedia(json, "file", title.media);
+            if (i < answer.encodes.size())
+                WriteEncode(json, answer.encodes[i]);
+            // With no fit, as with --fit, only the adjustments of the other
+            // fields, which hold whatever the bit rate.
+            if (answer.bitRate)
+                WriteRecalculation(json, title.recalculation);
+            else
+                WriteWriteBacks(json, title.recalculation.writeBacks);
+            json.EndObject();
+        }
+        json.EndArray();
+        if (answer.bitRate) {
+            json.Key("totalMPG").String(FormatResultNumber(static_cast<double>(answer.totalMpgHundredths) / 100.0,
+                                                           kJsonDecimalSeparator));
+            json.Key("totalVOB").String(FormatResultNumber(static_cast<double>(answer.totalVobHundredths) / 100.0,
+                                                           kJsonDecimalSeparator));
+        }
+    });
 }
 
 std::string FailureJson(std::string_view message)
 {
-    std::string out;
-    JsonWriter(out).BeginObject().Key("error").String(message).EndObject();
-    return Line(std::move(out));
+    return ObjectLine([&](JsonWriter& json) { json.Key("error").String(message); });
 }
 
 void AppendRecalculationLine(std::string& out, const Recalculation& recalculation)
