@@ -25,14 +25,11 @@ std::string StartupRemoveMessage(std::string_view startupId)
     return message;
 }
 
-void CompleteStartup(xcb_connection_t* connection, std::string_view startupId)
+void SendStartupMessage(xcb_connection_t* connection, std::string_view message)
 {
-    if (startupId.empty())
-        return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (screen == nullptr)
         return;
-    const std::string message = StartupRemoveMessage(startupId);
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 8;
@@ -47,6 +44,12 @@ void CompleteStartup(xcb_connection_t* connection, std::string_view startupId)
         event.type = continuation;
     }
     xcb_flush(connection);
+}
+
+void CompleteStartup(xcb_connection_t* connection, std::string_view startupId)
+{
+    if (!startupId.empty())
+        SendStartupMessage(connection, StartupRemoveMessage(startupId));
 }
 
 } // namespace zorbex::x11
