@@ -32,7 +32,8 @@ fail() {
     grep -vh '^\[' "$work"/copy-*.log >&2 2>/dev/null || true
     exit 1
 }
-# What cannot be driven on this compositor is said, and the case skipped.
+# A case that no compositor of this kind lets a test drive is said so, and
+# skipped; the build registers only the others as tests.
 not_driven() {
     echo "NOT DRIVEN ($compositor, $plugin, $case_name): $*"
     exit 77
@@ -139,7 +140,7 @@ cover_first_copy() {
     other_window=$(( $(<"$work/other.id") ))
     poll "$settle" is_normal "$other_window" || fail "the window manager did not take the stand-in window"
     xdotool windowactivate "$other_window" 2>/dev/null || true
-    poll "$settle" eval '! first_is_active' || not_driven "the stand-in window did not take the focus from the first copy"
+    poll "$settle" eval '! first_is_active' || fail "the stand-in window did not take the focus from the first copy"
 }
 
 # Starts a second copy as from a terminal and prints its exit time in ms.
@@ -231,9 +232,10 @@ second_start_with_a_launch_token_raises_the_covered_first() {
 
 second_start_restores_the_minimised_first() {
     [[ $plugin == xcb ]] || not_driven "no protocol lets another client minimise a Wayland window"
+    [[ $compositor != weston ]] || not_driven "weston's X window manager does not minimise (WM_CHANGE_STATE)"
     start_first_copy
     xdotool windowminimize "$main_window"
-    poll "$settle" is_minimised "$main_window" || not_driven "the window manager ignores minimise requests (WM_CHANGE_STATE)"
+    poll "$settle" is_minimised "$main_window" || fail "the window manager did not minimise the window"
     second_start
     poll "$settle" is_normal "$main_window" || { report forward; fail "the first copy was not restored"; }
     report forward
@@ -241,15 +243,16 @@ second_start_restores_the_minimised_first() {
 
 second_start_brings_the_first_from_another_desktop() {
     [[ $plugin == xcb ]] || not_driven "a Wayland window's desktop cannot be read from outside the compositor"
+    [[ $compositor != weston ]] || not_driven "weston has no virtual desktops"
     start_first_copy
     local count
     count=$(desktop_count)
-    [[ -n $count ]] && ((count >= 2)) || not_driven "the window manager offers no second desktop"
+    [[ -n $count ]] && ((count >= 2)) || fail "the window manager offers no second desktop"
     local home elsewhere
     home=$(current_desktop)
     elsewhere=$(( home == 0 ? 1 : 0 ))
     wmctrl -s "$elsewhere"
-    poll "$settle" eval '[[ $(current_desktop) == '"$elsewhere"' ]]' || not_driven "the window manager did not switch desktops"
+    poll "$settle" eval '[[ $(current_desktop) == '"$elsewhere"' ]]' || fail "the window manager did not switch desktops"
     poll "$settle" eval '! first_is_active' || fail "the first copy stayed active on the other desktop"
     second_start
     report forward
