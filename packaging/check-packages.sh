@@ -72,7 +72,8 @@ expect_files "$command" \
 expect_files "$window" \
     /usr/bin/zorbex \
     /usr/share/man/man1/zorbex.1.gz \
-    /usr/share/applications/zorbex.desktop \
+    /usr/share/applications/io.github.zorbex.Zorbex.desktop \
+    /usr/share/dbus-1/services/io.github.zorbex.Zorbex.service \
     /usr/share/icons/hicolor/scalable/apps/zorbex.svg \
     /usr/share/doc/zorbex/README.md.gz \
     /usr/share/doc/zorbex/copyright \

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # End-to-end cases of the hand-over in a headless Wayland session (see
 # with_compositor.sh), with the program on one of Qt's two plugins there:
-#   compositor_hand_over_e2e.sh CASE xcb|wayland ZORBEX TITLED_WINDOW LAUNCH_ANNOUNCER
-# xcb: the program's own choice, an X11 window on Xwayland, looked at with
-# xdotool and xprop. wayland: QT_QPA_PLATFORM=wayland; each copy runs with
-# WAYLAND_DEBUG=client, and its log shows the toplevel it made and how the
-# compositor configured it (a state in the last configure: activated).
+#   compositor_hand_over_e2e.sh CASE PLUGIN ZORBEX TITLED_WINDOW LAUNCH_ANNOUNCER
+# PLUGIN xcb: the program's own choice, an X11 window on Xwayland, looked at
+# with xdotool and xprop. wayland: QT_QPA_PLATFORM=wayland; each copy runs
+# with WAYLAND_DEBUG=client, and its log shows the toplevel it made and how
+# the compositor configured it (a state in the last configure: activated).
+# wayland-without-xwayland: no DISPLAY and no choice, as in a session without
+# Xwayland. xcb-without-wayland-plugin: QT_QPA_PLATFORM=wayland where Qt has
+# no Wayland plugin (the program beside a qt.conf whose plugin folder holds
+# only the xcb platform plugin), as without the package qt6-wayland.
 # weston headless has no seat, so no window is ever active there: its own
 # scene graph (weston-debug, weston started with --debug) shows instead which
 # windows it shows and which is on top.
@@ -40,8 +44,20 @@ not_driven() {
 }
 
 case $plugin in
-    xcb) unset QT_QPA_PLATFORM ;;
-    wayland) export QT_QPA_PLATFORM=wayland ;;
+    xcb) unset QT_QPA_PLATFORM; window_kind=x11 ;;
+    wayland) export QT_QPA_PLATFORM=wayland; window_kind=wayland ;;
+    wayland-without-xwayland) unset QT_QPA_PLATFORM DISPLAY; window_kind=wayland ;;
+    xcb-without-wayland-plugin)
+        export QT_QPA_PLATFORM=wayland
+        window_kind=x11
+        xcb_plugin=$(find /usr/lib -path '*/qt6/plugins/platforms/libqxcb.so' -print -quit)
+        [[ -n $xcb_plugin ]] || fail "Qt's xcb platform plugin is not installed"
+        mkdir -p "$work/bin" "$work/plugins/platforms"
+        ln -s "$xcb_plugin" "$work/plugins/platforms/"
+        cp "$zorbex" "$work/bin/zorbex"
+        printf '[Paths]\nPlugins=%s\n' "$work/plugins" >"$work/bin/qt.conf"
+        zorbex=$work/bin/zorbex
+        ;;
     *) fail "unknown plugin" ;;
 esac
 # A start from a terminal has no token; a case that has one says so.
@@ -94,16 +110,16 @@ windows_shown() {
         weston_windows | { grep -Fx -- "$main_caption" || true; } | sed 's/ /_/g'
         return 0
     fi
-    case $plugin in
-        xcb) x11_windows_shown ;;
+    case $window_kind in
+        x11) x11_windows_shown ;;
         wayland) wayland_windows_shown ;;
     esac
 }
 window_count() { windows_shown | wc -w; }
 first_is_active() {
     [[ $compositor != weston ]] || { weston_top_is_first; return; }
-    case $plugin in
-        xcb) [[ $(active_x11_window) == "$main_window" ]] ;;
+    case $window_kind in
+        x11) [[ $(active_x11_window) == "$main_window" ]] ;;
         wayland) wayland_is_active "$first_log" ;;
     esac
 }
@@ -125,7 +141,7 @@ start_first_copy() {
     first_log=$last_log
     one_shown() { (( $(window_count) == 1 )); }
     poll "$settle" one_shown || fail "the first copy showed no window"
-    if [[ $plugin == xcb ]]; then
+    if [[ $window_kind == x11 ]]; then
         main_window=$(x11_windows_shown)
         poll "$settle" is_normal "$main_window" || fail "the window manager did not take the first copy's window"
     fi
@@ -165,7 +181,7 @@ second_start() {
 # terminal, without a token, as measured and documented: through Xwayland
 # always; on Qt's Wayland plugin the compositors raise a window only for a
 # token (mutter, kwin) or have no activation at all (weston 10).
-forward_without_token() { [[ $plugin == xcb ]]; }
+forward_without_token() { [[ $window_kind == x11 ]]; }
 
 # Prints the figures of the second start and checks them; $1 is "forward" when
 # the first copy must be brought forward, "behind" when it must stay where it is.
@@ -213,7 +229,7 @@ second_start_from_a_terminal_with_the_first_covered() {
 # only tokens it made itself for a focused Wayland client, which no program
 # here can ask for; weston 10 has no activation for Wayland windows.
 second_start_with_a_launch_token_raises_the_covered_first() {
-    if [[ $plugin == wayland ]]; then
+    if [[ $window_kind == wayland ]]; then
         case $compositor in
             kwin) not_driven "kwin takes only activation tokens it made for a focused Wayland client" ;;
             weston) not_driven "weston 10 offers no activation (xdg_activation_v1) to Wayland windows" ;;
@@ -231,7 +247,7 @@ second_start_with_a_launch_token_raises_the_covered_first() {
 }
 
 second_start_restores_the_minimised_first() {
-    [[ $plugin == xcb ]] || not_driven "no protocol lets another client minimise a Wayland window"
+    [[ $window_kind == x11 ]] || not_driven "no protocol lets another client minimise a Wayland window"
     [[ $compositor != weston ]] || not_driven "weston's X window manager does not minimise (WM_CHANGE_STATE)"
     start_first_copy
     xdotool windowminimize "$main_window"
@@ -242,7 +258,7 @@ second_start_restores_the_minimised_first() {
 }
 
 second_start_brings_the_first_from_another_desktop() {
-    [[ $plugin == xcb ]] || not_driven "a Wayland window's desktop cannot be read from outside the compositor"
+    [[ $window_kind == x11 ]] || not_driven "a Wayland window's desktop cannot be read from outside the compositor"
     [[ $compositor != weston ]] || not_driven "weston has no virtual desktops"
     start_first_copy
     local count
