@@ -45,6 +45,8 @@ depends=$(field "$window" Depends)
 grep -qF "zorbex-estimate (= $version)" <<<"$depends" || fail "zorbex does not depend on zorbex-estimate (= $version): $depends"
 grep -qF 'fonts-ipafont-gothic | fonts-japanese-gothic' <<<"$depends" || fail "zorbex does not depend on a Japanese gothic font: $depends"
 grep -qF 'qt6-qpa-plugins' <<<"$depends" || fail "zorbex does not depend on the X11 platform plugin: $depends"
+[[ $(field "$window" Recommends) == qt6-wayland ]] ||
+    fail "zorbex recommends '$(field "$window" Recommends)', not Qt's Wayland plugin (qt6-wayland)"
 # Before 1.5.0 one package, zorbex, held the command too: the command's
 # package takes its files over on an upgrade.
 for relation in Replaces Breaks; do

@@ -29,9 +29,9 @@ constexpr int kCallTimeoutMs = 5000;
 // the program is in the background, so the compositor may only mark it as
 // demanding attention); the xcb plugin ignores the variable and sends
 // _NET_ACTIVE_WINDOW; the offscreen plugin only records the active window.
-// Without a token a window in the background also asks for attention, which
-// the xcb plugin shows as _NET_WM_STATE_DEMANDS_ATTENTION; Qt 6.4's Wayland
-// plugin has no such request.
+// Without a token a window in the background also asks for attention, the
+// most a compositor grants then; Qt 6.4's Wayland plugin sends nothing for
+// either (its protocol log stays empty under mutter and kwin).
 bool RequestActivate(QWindow& window, const QString& token)
 {
     const bool wasActive = window.isActive();
