@@ -268,6 +268,13 @@ second_start_completes_its_startup_notification() {
     poll "$settle" grep -qF 'remove: ID=xfce4-panel/zorbex\ \"1\"_TIME4711' "$work/startup.log" ||
         fail "the launcher was told: $(tail -n +2 "$work/startup.log")"
     (( $(wc -l <"$work/startup.log") == 2 )) || fail "more than one message: $(tail -n +2 "$work/startup.log")"
+    # On the bus the id reaches the running copy, whose window names the launch
+    # it comes forward for.
+    if [[ $hand_over == bus ]]; then
+        local named
+        named() { xprop -id "$main_window" _NET_STARTUP_ID 2>/dev/null | grep -qxF '_NET_STARTUP_ID(UTF8_STRING) = "xfce4-panel/zorbex \"1\"_TIME4711"'; }
+        poll "$settle" named || fail "the window's startup id is: $(xprop -id "$main_window" _NET_STARTUP_ID)"
+    fi
     expect_single_copy
 }
 
