@@ -26,8 +26,8 @@ public:
     // `launchToken` is the token this start was given (ActivationTokenOfStart),
     // passed on when it hands over. `activateWindow` serves on desktops without
     // an activation of their own (Wayland); the default asks the toolkit, as
-    // QWindow::requestActivate does, and without a token asks for attention. `handedOver` runs once this start has
-    // handed over, before it ends.
+    // QWindow::requestActivate does, and without a token asks for attention.
+    // `handedOver` runs once this start has handed over, before it ends.
     DBusSingleInstance(QDBusConnection bus, QString launchToken, WindowActivation activateWindow = {},
                        std::function<void()> handedOver = {});
     ~DBusSingleInstance() override;

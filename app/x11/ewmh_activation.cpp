@@ -113,8 +113,8 @@ bool ActivateOnCurrentDesktop(xcb_connection_t* connection, xcb_window_t window,
                             InternAtom(connection, "UTF8_STRING"), 8, static_cast<uint32_t>(startupId.size()),
                             startupId.data());
     if (IgnoresActivation(WindowManagerName(connection, *checkWindow))) {
-        // Such a window manager takes a window mapped again as a new one, on
-        // top and focused, where it was.
+        // Such a window manager shows a window mapped again as a new one: on
+        // top, where it was.
         xcb_unmap_window(connection, window);
         xcb_map_window(connection, window);
         xcb_flush(connection);
