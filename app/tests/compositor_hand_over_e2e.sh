@@ -150,6 +150,7 @@ start_first_copy() {
 
 # An X11 window of another program over the first copy, which it deactivates.
 cover_first_copy() {
+    [[ -n ${DISPLAY-} ]] || not_driven "the stand-in window is an X11 window, and this session has no Xwayland"
     "$titled_window" "Another program" >"$work/other.id" 2>>"$work/other.log" &
     started+=("$!")
     poll "$settle" test -s "$work/other.id" || fail "the stand-in window did not start"
