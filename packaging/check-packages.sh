@@ -84,6 +84,9 @@ expect_files "$window" \
 # Both packages name the project's licence, and the command's README is its own.
 dpkg-deb -x "$window" "$out/window"
 dpkg-deb -x "$command" "$out/root"
+# The bus starts the installed program by its full path.
+grep -qx 'Exec=/usr/bin/zorbex' "$out/window/usr/share/dbus-1/services/io.github.zorbex.Zorbex.service" ||
+    fail "the D-Bus service file does not start /usr/bin/zorbex"
 for package in zorbex zorbex-estimate; do
     root=$out/window
     [[ $package == zorbex ]] || root=$out/root

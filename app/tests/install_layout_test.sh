@@ -39,8 +39,7 @@ command=$(value_of Exec)
 service=$prefix/share/dbus-1/services/io.github.zorbex.Zorbex.service
 [[ -f $service ]] || fail "no D-Bus service file for the application id"
 [[ $(value_of Name "$service") == io.github.zorbex.Zorbex ]] || fail "the service file names $(value_of Name "$service")"
-# The build's own prefix, which a Debian build sets to /usr.
-[[ $(value_of Exec "$service") == "$(cmake -L -N "$build" | sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p')/bin/zorbex" ]] ||
+[[ $(value_of Exec "$service") == "$prefix/bin/zorbex" ]] ||
     fail "the service file starts '$(value_of Exec "$service")', not the installed program"
 icon=$prefix/share/icons/hicolor/scalable/apps/$(value_of Icon).svg
 [[ -f $icon ]] || fail "the desktop entry's icon $(value_of Icon) is not installed"
