@@ -34,10 +34,11 @@ display_tests=(
 )
 # Headless Wayland sessions with Xwayland for the hand-over tests, Qt's
 # Wayland plugin, gdbus for a desktop's Activate call, pgrep to find a
-# compositor's Xwayland.
+# compositor's Xwayland, and what a test's Wayland window is built with.
 wayland_tests=(
     mutter kwin-wayland weston xwayland qt6-wayland
     libglib2.0-bin procps
+    libwayland-dev wayland-protocols
 )
 # The desktop entry, the icon, the man pages and the Debian packages.
 packaging=(

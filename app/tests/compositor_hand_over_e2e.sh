@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end cases of the hand-over in a headless Wayland session (see
 # with_compositor.sh), with the program on one of Qt's two plugins there:
-#   compositor_hand_over_e2e.sh CASE PLUGIN ZORBEX TITLED_WINDOW LAUNCH_ANNOUNCER
+#   compositor_hand_over_e2e.sh CASE PLUGIN ZORBEX TITLED_WINDOW LAUNCH_ANNOUNCER TOKEN_WINDOW
 # PLUGIN xcb: the program's own choice, an X11 window on Xwayland, looked at
 # with xdotool and xprop. wayland: QT_QPA_PLATFORM=wayland; each copy runs
 # with WAYLAND_DEBUG=client, and its log shows the toplevel it made and how
@@ -21,6 +21,7 @@ plugin=$2
 zorbex=$3
 titled_window=$4
 launch_announcer=$5
+token_window=$6
 
 readonly main_caption=' Quillmark  Ver 1.4a'
 readonly compositor=${ZORBEX_TEST_COMPOSITOR:?run under with_compositor.sh}
@@ -224,19 +225,27 @@ second_start_from_a_terminal_with_the_first_covered() {
     if forward_without_token; then report forward; else report behind; fi
 }
 
-# A launcher announces the start (X11 startup notification, as on Debian 12
-# GLib's launcher does it for Xwayland) and hands its id over as
-# DESKTOP_STARTUP_ID. mutter takes the id as an activation token; kwin takes
-# only tokens it made itself for a focused Wayland client, which no program
-# here can ask for; weston 10 has no activation for Wayland windows.
+# A launcher hands the start a token. Through Xwayland, and for mutter, the
+# launcher announces the start by X11 startup notification (as GLib's launcher
+# does on Debian 12) and passes its id as DESKTOP_STARTUP_ID, which mutter also
+# takes as an activation token. kwin takes only tokens it made for its focused
+# Wayland window: there a Wayland window asks for one, covering the program,
+# and passes it as XDG_ACTIVATION_TOKEN. weston 10 has no activation for
+# Wayland windows.
 second_start_with_a_launch_token_raises_the_covered_first() {
-    if [[ $window_kind == wayland ]]; then
-        case $compositor in
-            kwin) not_driven "kwin takes only activation tokens it made for a focused Wayland client" ;;
-            weston) not_driven "weston 10 offers no activation (xdg_activation_v1) to Wayland windows" ;;
-        esac
+    if [[ $window_kind == wayland && $compositor == weston ]]; then
+        not_driven "weston 10 offers no activation (xdg_activation_v1) to Wayland windows"
     fi
     start_first_copy
+    if [[ $window_kind == wayland && $compositor == kwin ]]; then
+        "$token_window" >"$work/token" 2>>"$work/other.log" &
+        started+=("$!")
+        poll "$settle" test -s "$work/token" || fail "the Wayland window got no token: $(cat "$work/other.log")"
+        poll "$settle" eval '! first_is_active' || fail "the Wayland window did not take the focus from the first copy"
+        XDG_ACTIVATION_TOKEN=$(<"$work/token") second_start
+        report forward
+        return
+    fi
     cover_first_copy
     # A user launches a moment after the other window took the focus: mutter
     # refuses a launch whose time is not later than that focus change.
