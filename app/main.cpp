@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include <QGuiApplication>
 #include <QString>
 
 #include "app/bring_forward.h"
+#include "app/dbus/application_id.h"
 #include "app/platform_choice.h"
 #include "app/single_instance_factory.h"
 #include "media/media_module.h"
@@ -25,6 +27,9 @@ int main(int argc, char** argv)
     char programName[] = "zorbex";
     char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
     zorbex::ErrorBoundaryApplication application(toolkitArgc, toolkitArgv);
+    // The desktop entry is named after the application id: Wayland
+    // compositors match the window to it (its icon, the launch's end) by this.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(zorbex::dbus::kApplicationId));
 
     const auto singleInstance = zorbex::SingleInstanceFor(application, launchToken);
     if (singleInstance->HandOverToRunningCopy(zorbex::kApplicationTitle))

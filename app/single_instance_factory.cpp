@@ -40,8 +40,9 @@ std::unique_ptr<SingleInstance> SingleInstanceFor(QGuiApplication& application, 
         xcb_connection_t* connection = x11->connection();
         return std::make_unique<dbus::DBusSingleInstance>(
             bus, launchToken,
-            [connection](QWindow& window) {
-                return x11::ActivateOnCurrentDesktop(connection, static_cast<xcb_window_t>(window.winId()));
+            [connection](QWindow& window, const QString& token) {
+                return x11::ActivateOnCurrentDesktop(connection, static_cast<xcb_window_t>(window.winId()),
+                                                     token.toStdString());
             },
             [connection, startupId = launchToken.toStdString()] { x11::CompleteStartup(connection, startupId); });
     }

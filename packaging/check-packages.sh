@@ -45,6 +45,8 @@ depends=$(field "$window" Depends)
 grep -qF "zorbex-estimate (= $version)" <<<"$depends" || fail "zorbex does not depend on zorbex-estimate (= $version): $depends"
 grep -qF 'fonts-ipafont-gothic | fonts-japanese-gothic' <<<"$depends" || fail "zorbex does not depend on a Japanese gothic font: $depends"
 grep -qF 'qt6-qpa-plugins' <<<"$depends" || fail "zorbex does not depend on the X11 platform plugin: $depends"
+[[ $(field "$window" Recommends) == qt6-wayland ]] ||
+    fail "zorbex recommends '$(field "$window" Recommends)', not Qt's Wayland plugin (qt6-wayland)"
 # Before 1.5.0 one package, zorbex, held the command too: the command's
 # package takes its files over on an upgrade.
 for relation in Replaces Breaks; do
@@ -72,7 +74,8 @@ expect_files "$command" \
 expect_files "$window" \
     /usr/bin/zorbex \
     /usr/share/man/man1/zorbex.1.gz \
-    /usr/share/applications/zorbex.desktop \
+    /usr/share/applications/io.github.zorbex.Zorbex.desktop \
+    /usr/share/dbus-1/services/io.github.zorbex.Zorbex.service \
     /usr/share/icons/hicolor/scalable/apps/zorbex.svg \
     /usr/share/doc/zorbex/README.md.gz \
     /usr/share/doc/zorbex/copyright \
@@ -81,6 +84,9 @@ expect_files "$window" \
 # Both packages name the project's licence, and the command's README is its own.
 dpkg-deb -x "$window" "$out/window"
 dpkg-deb -x "$command" "$out/root"
+# The bus starts the installed program by its full path.
+grep -qx 'Exec=/usr/bin/zorbex' "$out/window/usr/share/dbus-1/services/io.github.zorbex.Zorbex.service" ||
+    fail "the D-Bus service file does not start /usr/bin/zorbex"
 for package in zorbex zorbex-estimate; do
     root=$out/window
     [[ $package == zorbex ]] || root=$out/root

@@ -32,6 +32,14 @@ display_tests=(
     openbox xfwm4 dbus-daemon dbus-bin
     xdotool wmctrl imagemagick
 )
+# Headless Wayland sessions with Xwayland for the hand-over tests, Qt's
+# Wayland plugin, gdbus for a desktop's Activate call, pgrep to find a
+# compositor's Xwayland, and what a test's Wayland window is built with.
+wayland_tests=(
+    mutter kwin-wayland weston xwayland qt6-wayland
+    libglib2.0-bin procps
+    libwayland-dev wayland-protocols
+)
 # The desktop entry, the icon, the man pages and the Debian packages.
 packaging=(
     desktop-file-utils librsvg2-bin
@@ -49,7 +57,8 @@ system=(
 )
 
 packages=(
-    "${build_tools[@]}" "${libraries[@]}" "${window_face[@]}" "${display_tests[@]}" "${packaging[@]}"
+    "${build_tools[@]}" "${libraries[@]}" "${window_face[@]}" "${display_tests[@]}" "${wayland_tests[@]}"
+    "${packaging[@]}"
     "${authoring[@]}" "${system[@]}"
 )
 

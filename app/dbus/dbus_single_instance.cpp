@@ -29,9 +29,15 @@ constexpr int kCallTimeoutMs = 5000;
 // the program is in the background, so the compositor may only mark it as
 // demanding attention); the xcb plugin ignores the variable and sends
 // _NET_ACTIVE_WINDOW; the offscreen plugin only records the active window.
-bool RequestActivate(QWindow& window)
+// Without a token a window in the background also asks for attention, the
+// most a compositor grants then; Qt 6.4's Wayland plugin sends nothing for
+// either (its protocol log stays empty under mutter and kwin).
+bool RequestActivate(QWindow& window, const QString& token)
 {
+    const bool wasActive = window.isActive();
     window.requestActivate();
+    if (token.isEmpty() && !wasActive)
+        window.alert(0);
     return true;
 }
 
@@ -131,8 +137,8 @@ bool DBusSingleInstance::ActivateOnCurrentDesktop(QWindow& window)
 {
     const QString token = std::exchange(pendingToken_, QString());
     if (token.isEmpty())
-        return activateWindow_(window);
-    return WithActivationToken(token, [this, &window] { return activateWindow_(window); });
+        return activateWindow_(window, token);
+    return WithActivationToken(token, [this, &window, &token] { return activateWindow_(window, token); });
 }
 
 } // namespace zorbex::dbus

@@ -18,15 +18,16 @@ namespace zorbex::dbus {
 // their launcher gave them. The application title plays no part here.
 class DBusSingleInstance final : public SingleInstance {
 public:
-    // How the window is activated once the token is in place: returns false
-    // when the desktop takes no such request.
-    using WindowActivation = std::function<bool(QWindow&)>;
+    // How the window is activated, with the token of the start that asked
+    // (empty when it had none), also in XDG_ACTIVATION_TOKEN meanwhile:
+    // returns false when the desktop takes no such request.
+    using WindowActivation = std::function<bool(QWindow&, const QString& token)>;
 
     // `launchToken` is the token this start was given (ActivationTokenOfStart),
     // passed on when it hands over. `activateWindow` serves on desktops without
     // an activation of their own (Wayland); the default asks the toolkit, as
-    // QWindow::requestActivate does. `handedOver` runs once this start has
-    // handed over, before it ends.
+    // QWindow::requestActivate does, and without a token asks for attention.
+    // `handedOver` runs once this start has handed over, before it ends.
     DBusSingleInstance(QDBusConnection bus, QString launchToken, WindowActivation activateWindow = {},
                        std::function<void()> handedOver = {});
     ~DBusSingleInstance() override;

@@ -5,6 +5,7 @@
 # for a running copy and prints the token each activation is made with.
 # The bus is looked at with dbus-send and dbus-monitor, not with the program.
 set -euo pipefail
+source "$(dirname "$0")/processes.sh"
 
 case_name=$1
 zorbex=$2
@@ -17,13 +18,6 @@ readonly hand_over_limit=20
 readonly settle=15
 
 work=$(mktemp -d)
-started=()
-cleanup() {
-    local pid
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
 trap cleanup EXIT
 
 fail() {
@@ -33,14 +27,6 @@ fail() {
     exit 1
 }
 
-poll() {
-    local seconds=$1; shift
-    local tries=$((seconds * 20))
-    until "$@"; do
-        ((tries-- > 0)) || return 1
-        sleep 0.05
-    done
-}
 
 export QT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID

@@ -18,7 +18,7 @@
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
-    zorbex::dbus::DBusSingleInstance instance(QDBusConnection::sessionBus(), zorbex::LaunchTokenOfThisStart(), [](QWindow&) {
+    zorbex::dbus::DBusSingleInstance instance(QDBusConnection::sessionBus(), zorbex::LaunchTokenOfThisStart(), [](QWindow&, const QString&) {
         const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
         std::printf("activated, XDG_ACTIVATION_TOKEN=%s\n", token ? token : "(unset)");
         std::fflush(stdout);

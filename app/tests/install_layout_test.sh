@@ -27,12 +27,20 @@ answer=$(env -u ZORBEX_MEDIA_MODULE "$prefix/bin/zorbex-estimate" --input "$vide
     fail "the installed zorbex-estimate cannot read a video: $answer"
 [[ $answer == *'"minutes":0,"seconds":2'* ]] || fail "the installed zorbex-estimate read $answer"
 
-entry=$prefix/share/applications/zorbex.desktop
-[[ -f $entry ]] || fail "no desktop entry"
+entry=$prefix/share/applications/io.github.zorbex.Zorbex.desktop
+[[ -f $entry ]] || fail "no desktop entry named after the application id"
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
-value_of() { sed -n "s/^$1=//p" "$entry"; }
+value_of() { sed -n "s/^$1=//p" "${2:-$entry}"; }
 command=$(value_of Exec)
 [[ -x $prefix/bin/${command%% *} ]] || fail "the desktop entry starts '$command', which is not installed"
+# A desktop activates the program on the session bus; the bus starts it by
+# the service file of the same name when no copy runs.
+[[ $(value_of DBusActivatable) == true ]] || fail "the desktop entry is not D-Bus activatable"
+service=$prefix/share/dbus-1/services/io.github.zorbex.Zorbex.service
+[[ -f $service ]] || fail "no D-Bus service file for the application id"
+[[ $(value_of Name "$service") == io.github.zorbex.Zorbex ]] || fail "the service file names $(value_of Name "$service")"
+[[ $(value_of Exec "$service") == "$prefix/bin/zorbex" ]] ||
+    fail "the service file starts '$(value_of Exec "$service")', not the installed program"
 icon=$prefix/share/icons/hicolor/scalable/apps/$(value_of Icon).svg
 [[ -f $icon ]] || fail "the desktop entry's icon $(value_of Icon) is not installed"
 # Rendered by librsvg, as desktops draw their SVG icons, at a menu's size;

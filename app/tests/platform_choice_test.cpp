@@ -19,7 +19,8 @@ struct EnvironmentCase {
     const char* waylandDisplay;
     const char* x11Display;
     const char* chosenPlatform;
-    bool useXWayland;
+    // What QT_QPA_PLATFORM becomes; nullptr when it is left as it is.
+    const char* platform;
 };
 
 // Rows show their names in test listings.
@@ -28,26 +29,34 @@ void PrintTo(const EnvironmentCase& row, std::ostream* out)
     *out << row.name;
 }
 
-
 class PlatformChoiceTest : public ::testing::TestWithParam<EnvironmentCase> {};
 
-TEST_P(PlatformChoiceTest, UsesXWaylandOnlyUnderWaylandWhenNothingWasChosen)
+TEST_P(PlatformChoiceTest, ChoosesXWaylandOrKeepsItBehindTheUsersChoice)
 {
     const EnvironmentCase& row = GetParam();
-    EXPECT_EQ(ShouldUseXWayland(row.waylandDisplay, row.x11Display, row.chosenPlatform), row.useXWayland);
+    const auto platform = PlatformToChoose(row.waylandDisplay, row.x11Display, row.chosenPlatform);
+    if (row.platform == nullptr)
+        EXPECT_EQ(platform, std::nullopt);
+    else
+        EXPECT_EQ(platform, std::optional<std::string>(row.platform));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, PlatformChoiceTest,
     ::testing::Values(
-        EnvironmentCase{"WaylandWithXWayland", "wayland-0", ":0", nullptr, true},
-        EnvironmentCase{"WaylandWithEmptyPlatformChoice", "wayland-0", ":0", "", true},
-        EnvironmentCase{"X11Session", nullptr, ":0", nullptr, false},
-        EnvironmentCase{"EmptyWaylandDisplay", "", ":0", nullptr, false},
-        EnvironmentCase{"WaylandWithoutXWayland", "wayland-0", nullptr, nullptr, false},
-        EnvironmentCase{"UserChoseWayland", "wayland-0", ":0", "wayland", false},
-        EnvironmentCase{"UserChoseOffscreen", "wayland-0", ":0", "offscreen", false},
-        EnvironmentCase{"NoDisplayAtAll", nullptr, nullptr, nullptr, false}),
+        EnvironmentCase{"WaylandWithXWayland", "wayland-0", ":0", nullptr, "xcb"},
+        EnvironmentCase{"WaylandWithEmptyPlatformChoice", "wayland-0", ":0", "", "xcb"},
+        EnvironmentCase{"X11Session", nullptr, ":0", nullptr, nullptr},
+        EnvironmentCase{"EmptyWaylandDisplay", "", ":0", nullptr, nullptr},
+        EnvironmentCase{"WaylandWithoutXWayland", "wayland-0", nullptr, nullptr, nullptr},
+        EnvironmentCase{"UserChoseWayland", "wayland-0", ":0", "wayland", "wayland;xcb"},
+        EnvironmentCase{"UserChoseWaylandEgl", "wayland-0", ":0", "wayland-egl", "wayland-egl;xcb"},
+        EnvironmentCase{"UserChoseWaylandWithFallback", "wayland-0", ":0", "wayland;xcb", nullptr},
+        EnvironmentCase{"UserChoseXcbFirst", "wayland-0", ":0", "xcb;wayland", nullptr},
+        EnvironmentCase{"UserChoseWaylandWithoutXWayland", "wayland-0", nullptr, "wayland", nullptr},
+        EnvironmentCase{"UserChoseWaylandInAnX11Session", nullptr, ":0", "wayland", "wayland;xcb"},
+        EnvironmentCase{"UserChoseOffscreen", "wayland-0", ":0", "offscreen", nullptr},
+        EnvironmentCase{"NoDisplayAtAll", nullptr, nullptr, nullptr, nullptr}),
     [](const ::testing::TestParamInfo<EnvironmentCase>& info) { return std::string(info.param.name); });
 
 } // namespace
@@ -91,14 +100,14 @@ TEST(PreferXWaylandTest, SetsTheX11PlatformUnderWayland)
     EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "xcb");
 }
 
-TEST(PreferXWaylandTest, KeepsThePlatformTheUserChose)
+TEST(PreferXWaylandTest, PutsXWaylandBehindTheWaylandPluginTheUserChose)
 {
     SavedEnvironment saved{"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"};
     setenv("WAYLAND_DISPLAY", "wayland-0", 1);
     setenv("DISPLAY", ":0", 1);
     setenv("QT_QPA_PLATFORM", "wayland", 1);
     PreferXWaylandUnderWayland();
-    EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "wayland");
+    EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "wayland;xcb");
 }
 
 } // namespace

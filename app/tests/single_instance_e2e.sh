@@ -5,6 +5,7 @@
 # ZORBEX is the program; TITLED_WINDOW stands in for another program's window;
 # STARTUP_MESSAGES (zorbex_test_startup_messages) listens as a launcher does.
 set -euo pipefail
+source "$(dirname "$0")/processes.sh"
 
 case_name=$1
 zorbex=$2
@@ -20,7 +21,6 @@ readonly hand_over_limit=20
 readonly settle=15
 
 work=$(mktemp -d)
-started=()
 
 # How the copies find each other: "title", the X11 title search, for which
 # the program is given no session bus, where it would look first; or "bus",
@@ -32,13 +32,6 @@ if [[ $hand_over == title ]]; then
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 fi
 
-# Every process this script started is stopped by its id.
-cleanup() {
-    local pid
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
 trap cleanup EXIT
 
 fail() {
@@ -46,14 +39,6 @@ fail() {
     exit 1
 }
 
-poll() {
-    local seconds=$1; shift
-    local tries=$((seconds * 20))
-    until "$@"; do
-        ((tries-- > 0)) || return 1
-        sleep 0.05
-    done
-}
 
 # Asks the window manager to minimise a window, again each second: a request
 # sent while a slow start (a sanitizer build) is still being managed is lost.
@@ -283,6 +268,13 @@ second_start_completes_its_startup_notification() {
     poll "$settle" grep -qF 'remove: ID=xfce4-panel/zorbex\ \"1\"_TIME4711' "$work/startup.log" ||
         fail "the launcher was told: $(tail -n +2 "$work/startup.log")"
     (( $(wc -l <"$work/startup.log") == 2 )) || fail "more than one message: $(tail -n +2 "$work/startup.log")"
+    # On the bus the id reaches the running copy, whose window names the launch
+    # it comes forward for.
+    if [[ $hand_over == bus ]]; then
+        local named
+        named() { xprop -id "$main_window" _NET_STARTUP_ID 2>/dev/null | grep -qxF '_NET_STARTUP_ID(UTF8_STRING) = "xfce4-panel/zorbex \"1\"_TIME4711"'; }
+        poll "$settle" named || fail "the window's startup id is: $(xprop -id "$main_window" _NET_STARTUP_ID)"
+    fi
     expect_single_copy
 }
 

@@ -5,6 +5,7 @@
 #   with_xvfb.sh [--window-manager[=openbox|xfwm4]] -- COMMAND [ARGS...]
 # The command's exit status is this script's.
 set -euo pipefail
+source "$(dirname "$0")/processes.sh"
 
 window_manager=
 while (($#)); do
@@ -21,40 +22,14 @@ if (($# == 0)); then
 fi
 
 work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
-bus_pid=
+trap cleanup EXIT
 
-stop_process() {
-    local pid=$1
-    [[ -n $pid ]] || return 0
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-}
-
-stop_all() {
-    stop_process "$wm_pid"
-    stop_process "$bus_pid"
-    stop_process "$xvfb_pid"
-    rm -rf "$work"
-}
-trap stop_all EXIT
-
-# Polls a command every 50 ms for up to $1 seconds.
-poll() {
-    local seconds=$1; shift
-    local tries=$((seconds * 20))
-    until "$@"; do
-        ((tries-- > 0)) || return 1
-        sleep 0.05
-    done
-}
 
 # Xvfb picks a free display itself and writes its number, with a newline,
 # to the given descriptor once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
     3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
+started+=("$!")
 display_ready() { read -r display_number 2>/dev/null <"$work/display"; }
 if ! poll 10 display_ready; then
     echo "Xvfb did not start:" >&2
@@ -73,7 +48,7 @@ if [[ -n $window_manager ]]; then
         xfwm4)
             # xfwm4 reads its settings from xfconfd, reached over a session bus.
             dbus-daemon --session --nofork --print-address=4 4>"$work/bus" 2>"$work/bus.log" &
-            bus_pid=$!
+            started+=("$!")
             bus_ready() { read -r DBUS_SESSION_BUS_ADDRESS 2>/dev/null <"$work/bus"; }
             poll 10 bus_ready || { echo "no session bus:" >&2; cat "$work/bus.log" >&2; exit 1; }
             # Nor the accessibility bus that its toolkit would start on it.
@@ -83,7 +58,7 @@ if [[ -n $window_manager ]]; then
             ;;
         *) echo "unknown window manager: $window_manager" >&2; exit 2 ;;
     esac
-    wm_pid=$!
+    started+=("$!")
     # openbox announces itself early and lists clients (an empty list at
     # first) only once it has taken over the screen and manages windows;
     # xfwm4 announces itself once it manages them, and lists no empty list.

@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/x11/atoms.h"
@@ -20,6 +22,9 @@ namespace {
 constexpr uint32_t kSourcePager = 2;
 // _NET_WM_DESKTOP of a window shown on every desktop.
 constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+// Window managers that list _NET_ACTIVE_WINDOW as supported and ignore it,
+// and ignore XRaiseWindow and XSetInputFocus too, as measured (weston 10).
+constexpr std::array<std::string_view, 1> kActivationIgnoredBy = {"Weston WM"};
 
 std::vector<uint32_t> Cardinals(xcb_connection_t* connection, xcb_window_t window,
                                 xcb_atom_t property, xcb_atom_t type)
@@ -51,13 +56,34 @@ std::optional<xcb_window_t> RootOf(xcb_connection_t* connection, xcb_window_t wi
     return reply->root;
 }
 
-// An EWMH window manager is running: the root names a check window that names
-// itself (a stale name left by a window manager that has ended does not).
-bool EwmhWindowManagerRuns(xcb_connection_t* connection, xcb_window_t root)
+// The check window of a running EWMH window manager: the root names a window
+// that names itself (a stale name left by a window manager that has ended does not).
+std::optional<xcb_window_t> EwmhCheckWindow(xcb_connection_t* connection, xcb_window_t root)
 {
     const xcb_atom_t check = InternAtom(connection, "_NET_SUPPORTING_WM_CHECK");
     const auto checkWindow = Cardinal(connection, root, check, XCB_ATOM_WINDOW);
-    return checkWindow && Cardinal(connection, *checkWindow, check, XCB_ATOM_WINDOW) == checkWindow;
+    if (!checkWindow || Cardinal(connection, *checkWindow, check, XCB_ATOM_WINDOW) != checkWindow)
+        return std::nullopt;
+    return checkWindow;
+}
+
+// The window manager's name, from its check window; at most 256 bytes are read.
+std::string WindowManagerName(xcb_connection_t* connection, xcb_window_t checkWindow)
+{
+    const xcb_atom_t utf8 = InternAtom(connection, "UTF8_STRING");
+    const auto cookie = xcb_get_property(connection, 0, checkWindow, InternAtom(connection, "_NET_WM_NAME"),
+                                         utf8, 0, 64);
+    const auto reply = TakeReply<xcb_get_property_reply_t>(connection, xcb_get_property_reply, cookie);
+    if (!reply || reply->type != utf8 || reply->format != 8)
+        return {};
+    const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    return {bytes, static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))};
+}
+
+bool IgnoresActivation(std::string_view windowManager)
+{
+    return std::find(kActivationIgnoredBy.begin(), kActivationIgnoredBy.end(), windowManager)
+        != kActivationIgnoredBy.end();
 }
 
 bool Supports(std::span<const uint32_t> supported, xcb_atom_t atom)
@@ -76,11 +102,24 @@ void SendToRoot(xcb_connection_t* connection, xcb_window_t root, xcb_window_t wi
 
 } // namespace
 
-bool ActivateOnCurrentDesktop(xcb_connection_t* connection, xcb_window_t window)
+bool ActivateOnCurrentDesktop(xcb_connection_t* connection, xcb_window_t window, std::string_view startupId)
 {
     const auto root = RootOf(connection, window);
-    if (!root || !EwmhWindowManagerRuns(connection, *root))
+    const auto checkWindow = root ? EwmhCheckWindow(connection, *root) : std::nullopt;
+    if (!checkWindow)
         return false;
+    if (!startupId.empty())
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, InternAtom(connection, "_NET_STARTUP_ID"),
+                            InternAtom(connection, "UTF8_STRING"), 8, static_cast<uint32_t>(startupId.size()),
+                            startupId.data());
+    if (IgnoresActivation(WindowManagerName(connection, *checkWindow))) {
+        // Such a window manager shows a window mapped again as a new one: on
+        // top, where it was.
+        xcb_unmap_window(connection, window);
+        xcb_map_window(connection, window);
+        xcb_flush(connection);
+        return true;
+    }
     const auto supported = Cardinals(connection, *root, InternAtom(connection, "_NET_SUPPORTED"),
                                      XCB_ATOM_ATOM);
     const xcb_atom_t activeWindow = InternAtom(connection, "_NET_ACTIVE_WINDOW");
