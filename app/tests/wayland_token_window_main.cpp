@@ -15,8 +15,9 @@
 
 #include <wayland-client.h>
 
-#include "xdg-activation-v1-client-protocol.h"
-#include "xdg-shell-client-protocol.h"
+// Made in the build tree by wayland-scanner: a system-style include.
+#include <xdg-activation-v1-client-protocol.h>
+#include <xdg-shell-client-protocol.h>
 
 namespace {
 
