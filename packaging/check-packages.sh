@@ -70,7 +70,8 @@ expect_files "$command" \
     /usr/share/man/man1/zorbex-estimate.1.gz \
     /usr/share/doc/zorbex-estimate/README.md.gz \
     /usr/share/doc/zorbex-estimate/copyright \
-    /usr/share/doc/zorbex-estimate/changelog.gz
+    /usr/share/doc/zorbex-estimate/changelog.gz \
+    /usr/share/lintian/overrides/zorbex-estimate
 expect_files "$window" \
     /usr/bin/zorbex \
     /usr/share/man/man1/zorbex.1.gz \
