@@ -86,7 +86,7 @@ void WriteEncode(JsonWriter& json, const TitleEncode& encode)
     json.EndArray();
 }
 
-void WriteDisc(JsonWriter& json, const std::optional<DiscAnswer>& answer)
+void WriteDisc(JsonWriter& json, const std::optional<DiscAnswer>& answer, FitLimit limit)
 {
     if (!answer)
         return;
@@ -94,7 +94,7 @@ void WriteDisc(JsonWriter& json, const std::optional<DiscAnswer>& answer)
         json.Key("disc").BeginObject().Key("name").String(disc->name).Key("bytes").Number(disc->Bytes());
         json.Key("megabytes").String(disc->MegabytesText()).EndObject();
     }
-    json.Key("reserve").String(FitLimitText(answer->reserve)).Key("limit").String(FitLimitText(answer->limit));
+    json.Key("reserve").String(FitLimitText(answer->reserve)).Key("limit").String(FitLimitText(limit));
 }
 
 void WriteCeiling(JsonWriter& json, std::optional<std::int32_t> bitRate, bool ceilingHeld)
@@ -128,7 +128,7 @@ std::string AnswerJson(const EstimateAnswer& answer)
 std::string AnswerJson(const FitAnswer& answer)
 {
     return ObjectLine([&](JsonWriter& json) {
-        WriteDisc(json, answer.disc);
+        WriteDisc(json, answer.disc, answer.limit);
         WriteCeiling(json, answer.bitRate, answer.ceilingHeld);
         WriteMedia(json, "input", answer.input);
         json.Key("fit");
@@ -148,7 +148,7 @@ std::string AnswerJson(const FitAnswer& answer)
 std::string AnswerJson(const PlanAnswer& answer)
 {
     return ObjectLine([&](JsonWriter& json) {
-        WriteDisc(json, answer.disc);
+        WriteDisc(json, answer.disc, answer.limit);
         if (!answer.skipped.empty()) {
             json.Key("skipped").BeginArray();
             for (const auto& path : answer.skipped)

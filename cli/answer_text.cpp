@@ -18,6 +18,11 @@ std::string Row(const std::string& label, const std::string& value)
     return row + value + "\n";
 }
 
+std::string PaddedLeft(const std::string& text, std::size_t width)
+{
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
 namespace {
 
 // What a megabyte is here: sizes count 1,048,576 bytes to the MB.
@@ -157,7 +162,7 @@ std::string MediaReadout(const media::MediaInfo& info)
 
 // The line on what a fit stays below: the disc in bytes and in the
 // estimate's MB, and the reserve taken off it.
-std::string DiscRows(const std::optional<DiscAnswer>& answer, const std::string& separator)
+std::string DiscRows(const std::optional<DiscAnswer>& answer, FitLimit limit, const std::string& separator)
 {
     if (!answer)
         return "";
@@ -172,7 +177,7 @@ std::string DiscRows(const std::optional<DiscAnswer>& answer, const std::string&
     }
     if (answer->reserve.hundredths > 0)
         rows += Row("Reserve", FitLimitText(answer->reserve, separator) + " MB kept free; the titles stay below " +
-                                   FitLimitText(answer->limit, separator) + " MB");
+                                   FitLimitText(limit, separator) + " MB");
     return rows;
 }
 
@@ -214,11 +219,6 @@ std::string EncoderBlock(const std::vector<TitleEncode>& titles)
         block += ShellCommandLine(FfmpegCommand(settings, EncodeOutputPath(settings))) + "\n";
     }
     return block;
-}
-
-std::string PaddedLeft(const std::string& text, std::size_t width)
-{
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
 std::string PaddedRight(const std::string& text, std::size_t width)
@@ -311,7 +311,7 @@ std::string AnswerText(const FitAnswer& answer, std::string_view decimalSeparato
 {
     const std::string separator(decimalSeparator);
     std::string text = answer.input ? MediaReadout(*answer.input) : "";
-    text += DiscRows(answer.disc, separator) + CeilingRow(answer.ceilingHeld, answer.bitRate);
+    text += DiscRows(answer.disc, answer.limit, separator) + CeilingRow(answer.ceilingHeld, answer.bitRate);
     const std::string kind = BitRateKind(answer.selections.mode);
     const std::string limit = FitLimitText(answer.limit, separator);
     if (answer.bitRate && answer.recalculation.result) {
@@ -331,7 +331,7 @@ std::string AnswerText(const PlanAnswer& answer, std::string_view decimalSeparat
 {
     const std::string separator(decimalSeparator);
     const std::string limit = FitLimitText(answer.limit, separator);
-    std::string text = DiscRows(answer.disc, separator);
+    std::string text = DiscRows(answer.disc, answer.limit, separator);
     if (!answer.bitRate) {
         text += "No common bit rate fits: even at 1 kbit/s the titles do not stay below " + limit + " MB.\n";
         if (answer.totalVobAtLowest)

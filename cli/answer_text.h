@@ -19,4 +19,7 @@ std::string AnswerText(const PlanAnswer& answer, std::string_view decimalSeparat
 // "Label:" padded to the column of the values, the value, a line end.
 std::string Row(const std::string& label, const std::string& value);
 
+// `text` with spaces before it to `width` bytes, for a right-aligned column.
+std::string PaddedLeft(const std::string& text, std::size_t width);
+
 } // namespace zorbex::cli

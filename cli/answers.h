@@ -30,8 +30,7 @@ struct EstimateAnswer {
 // named to --fit, and the reserve kept free on it.
 struct DiscAnswer {
     std::optional<DiscPreset> disc;
-    FitLimit reserve;
-    FitLimit limit; // the disc less the reserve
+    FitLimit reserve; // the answer's limit is the disc less the reserve
 };
 
 // One title's encode, named for the readable answer.

@@ -12,7 +12,7 @@ std::optional<DiscAnswer> DiscAnswerFor(const CommandLine& commandLine)
     if (!commandLine.fitTarget || !commandLine.fit ||
         (!commandLine.fitTarget->disc && commandLine.reserve.hundredths == 0))
         return std::nullopt;
-    return DiscAnswer{commandLine.fitTarget->disc, commandLine.reserve, *commandLine.fit};
+    return DiscAnswer{commandLine.fitTarget->disc, commandLine.reserve};
 }
 
 int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)

@@ -89,25 +89,26 @@ private:
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
-TEST(PreferXWaylandTest, SetsTheX11PlatformUnderWayland)
+// The choice reaches the process's environment, whether the variable was
+// unset or held the user's own choice.
+TEST(PreferXWaylandTest, WritesTheChoiceIntoTheEnvironment)
 {
-    SavedEnvironment saved{"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"};
-    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-    setenv("DISPLAY", ":0", 1);
-    unsetenv("QT_QPA_PLATFORM");
-    PreferXWaylandUnderWayland();
-    ASSERT_NE(std::getenv("QT_QPA_PLATFORM"), nullptr);
-    EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "xcb");
-}
-
-TEST(PreferXWaylandTest, PutsXWaylandBehindTheWaylandPluginTheUserChose)
-{
-    SavedEnvironment saved{"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"};
-    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-    setenv("DISPLAY", ":0", 1);
-    setenv("QT_QPA_PLATFORM", "wayland", 1);
-    PreferXWaylandUnderWayland();
-    EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "wayland;xcb");
+    struct Row {
+        const char* before; // nullptr: unset
+        const char* after;
+    };
+    for (const Row& row : {Row{nullptr, "xcb"}, Row{"wayland", "wayland;xcb"}}) {
+        SavedEnvironment saved{"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"};
+        setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+        setenv("DISPLAY", ":0", 1);
+        if (row.before)
+            setenv("QT_QPA_PLATFORM", row.before, 1);
+        else
+            unsetenv("QT_QPA_PLATFORM");
+        PreferXWaylandUnderWayland();
+        ASSERT_NE(std::getenv("QT_QPA_PLATFORM"), nullptr);
+        EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), row.after);
+    }
 }
 
 } // namespace

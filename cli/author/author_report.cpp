@@ -17,14 +17,6 @@ std::string Ratio(double value, const char* format = "%.4f")
     return text;
 }
 
-std::string Padded(std::string text, std::size_t width, bool right = true)
-{
-    if (text.size() >= width)
-        return text;
-    const std::string pad(width - text.size(), ' ');
-    return right ? pad + text : text + pad;
-}
-
 } // namespace
 
 std::string AuthorReportText(const AuthorReport& report)
@@ -37,10 +29,10 @@ std::string AuthorReportText(const AuthorReport& report)
         text += "\nTitle  Rate   Planned bytes     Real bytes  Real/planned  Re-encodes  File\n";
         for (std::size_t i = 0; i < report.titles.size(); ++i) {
             const TitleResult& title = report.titles[i];
-            text += Padded(std::to_string(i + 1), 5) + "  " + Padded(std::to_string(title.plannedRate), 4) + "  " +
-                    Padded(std::to_string(title.plannedBytes), 14) + "  " + Padded(std::to_string(title.realBytes), 13) +
-                    "  " + Padded(Ratio(static_cast<double>(title.realBytes) / static_cast<double>(title.plannedBytes)), 12) +
-                    "  " + Padded(std::to_string(title.tries.size() > 0 ? title.tries.size() - 1 : 0), 10) + "  " +
+            text += PaddedLeft(std::to_string(i + 1), 5) + "  " + PaddedLeft(std::to_string(title.plannedRate), 4) + "  " +
+                    PaddedLeft(std::to_string(title.plannedBytes), 14) + "  " + PaddedLeft(std::to_string(title.realBytes), 13) +
+                    "  " + PaddedLeft(Ratio(static_cast<double>(title.realBytes) / static_cast<double>(title.plannedBytes)), 12) +
+                    "  " + PaddedLeft(std::to_string(title.tries.size() > 0 ? title.tries.size() - 1 : 0), 10) + "  " +
                     VisibleText(title.file) + (title.reused ? " (reused)" : "") + "\n";
         }
         for (std::size_t i = 0; i < report.titles.size(); ++i) {
