@@ -39,6 +39,7 @@ struct RawRun {
     std::function<void(const char*, std::size_t)> onBytes;
     std::function<void()> onTick;
     int timeoutSeconds = 0;
+    std::string workingDirectory;
 };
 
 void Ask(pid_t pid, int signal) { kill(-pid, signal); }
@@ -50,6 +51,7 @@ ChildOutcome Run(const RawRun& run)
     for (const std::string& word : *run.arguments)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
+    const char* workingDirectory = run.workingDirectory.empty() ? nullptr : run.workingDirectory.c_str();
 
     const int logFd = run.logPath.empty() ? open("/dev/null", O_WRONLY | O_CLOEXEC)
                                           : open(run.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
@@ -89,7 +91,8 @@ ChildOutcome Run(const RawRun& run)
         dup2(log, 2);
         if (run.pipeTarget >= 0)
             dup2(dataPipe[1], run.pipeTarget);
-        execvp(argv[0], argv.data());
+        if (workingDirectory == nullptr || chdir(workingDirectory) == 0)
+            execvp(argv[0], argv.data());
         const int error = errno;
         [[maybe_unused]] const ssize_t ignored = write(execPipe[1], &error, sizeof error);
         _exit(127);
@@ -181,6 +184,7 @@ ChildOutcome RunChild(const std::vector<std::string>& arguments, const ChildOpti
     run.logPath = options.logPath;
     run.onTick = options.onTick;
     run.timeoutSeconds = options.timeoutSeconds;
+    run.workingDirectory = options.workingDirectory;
     std::string pending;
     if (options.onLine) {
         run.pipeTarget = 3;

@@ -17,6 +17,7 @@ struct ChildOptions {
     // Called about five times a second while the child runs.
     std::function<void()> onTick;
     int timeoutSeconds = 0; // 0: no limit
+    std::string workingDirectory; // empty: this process's
 };
 
 struct ChildOutcome {

@@ -94,14 +94,21 @@ AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::fi
     const std::filesystem::path control = folder / "dvdauthor.xml";
     const std::filesystem::path log = folder / "dvdauthor.log";
     RemoveQuietly(log);
-    if (!WriteFileAtomically(control, DvdauthorXml(dvdFolder, titles), outcome.problem))
+    // dvdauthor runs in the folder and reads names relative to it: XML turns
+    // a line break or a tab of an attribute into a space, and holds no other
+    // control character at all, while a folder's name may hold any of them.
+    std::vector<AuthoredTitle> here;
+    for (const AuthoredTitle& title : titles)
+        here.push_back({title.stream.filename(), title.seconds});
+    if (!WriteFileAtomically(control, DvdauthorXml(dvdFolder.filename(), here), outcome.problem))
         return outcome;
     // Without menus dvdauthor takes the menus' video format from the environment.
     setenv("VIDEO_FORMAT", "NTSC", 1);
     ChildOptions options;
     options.logPath = log.string();
     options.timeoutSeconds = kAuthoringTimeout;
-    const ChildOutcome run = RunChild({"dvdauthor", "-x", control.string()}, options);
+    options.workingDirectory = folder.string();
+    const ChildOutcome run = RunChild({"dvdauthor", "-x", control.filename().string()}, options);
     if (!run.Succeeded()) {
         outcome.problem = "dvdauthor " + run.Describe() + "; " + log.string() + ": " + LogTail(log);
         return outcome;

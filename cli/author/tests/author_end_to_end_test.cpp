@@ -78,12 +78,10 @@ struct ImageContent {
 ImageContent ReadImage(const fs::path& image, const fs::path& work)
 {
     ImageContent content;
-    const fs::path ifo = work / "VIDEO_TS.IFO";
-    const std::string extract =
-        "isoinfo -i '" + image.string() + "' -x '/VIDEO_TS/VIDEO_TS.IFO;1' > '" + ifo.string() + "'";
-    if (std::system(extract.c_str()) != 0)
+    const Ran extract = RunProgram({"isoinfo", "-i", image.string(), "-x", "/VIDEO_TS/VIDEO_TS.IFO;1"}, work);
+    if (extract.status != 0)
         return content;
-    const std::string bytes = Slurp(ifo);
+    const std::string& bytes = extract.out;
     auto be = [&](std::size_t at, int size) {
         std::int64_t value = 0;
         for (int i = 0; i < size; ++i)
@@ -95,9 +93,7 @@ ImageContent ReadImage(const fs::path& image, const fs::path& work)
         if (bytes.size() >= table + 2)
             content.titles = static_cast<int>(be(table, 2));
     }
-    const fs::path listing = work / "listing";
-    std::system(("isoinfo -i '" + image.string() + "' -l > '" + listing.string() + "'").c_str());
-    std::istringstream lines(Slurp(listing));
+    std::istringstream lines(RunProgram({"isoinfo", "-i", image.string(), "-l"}, work).out);
     for (std::string line; std::getline(lines, line);) {
         if (line.find("VTS_01_") == std::string::npos || line.find(".VOB") == std::string::npos)
             continue;
@@ -166,7 +162,7 @@ protected:
         std::vector<std::string> words = {ZORBEX_ESTIMATE_BINARY, "--mode", mode, "--plan"};
         for (const std::string& clip : clips)
             words.push_back(ClipPath(clip).string());
-        words.insert(words.end(), {"--size", "352x240", "--fit", fit, "--json", "--author", (work_ / "disc").string()});
+        words.insert(words.end(), {"--size", "352x240", "--fit", fit, "--json", "--author", Disc().string()});
         return words;
     }
 
@@ -174,7 +170,7 @@ protected:
     // in it as dvdauthor wrote it.
     void ExpectImageFits(const nlohmann::json& answer, std::size_t titles, std::int64_t fitBytes)
     {
-        const fs::path image = work_ / "disc" / "dvd.iso";
+        const fs::path image = Disc() / "dvd.iso";
         ASSERT_TRUE(fs::exists(image));
         EXPECT_LT(static_cast<std::int64_t>(fs::file_size(image)), fitBytes);
         const ImageContent content = ReadImage(image, work_);
@@ -221,6 +217,10 @@ exec /usr/bin/ffmpeg "$@"
         const char* path = std::getenv("PATH");
         return bin.string() + ":" + (path ? path : "/usr/bin:/bin");
     }
+
+    // The authoring folder's name holds a line break, a tab and the
+    // characters XML escapes: no name a user gives may break dvdauthor's run.
+    fs::path Disc() const { return work_ / "disc\n<&>\t'\""; }
 
     static inline fs::path clips_;
     fs::path work_;
@@ -293,16 +293,16 @@ TEST_F(AuthorEndToEnd, ALastTitleThatStaysTooLargeIsEncodedAgainThreeTimesThenNo
     const std::string error = answer["error"].get<std::string>();
     EXPECT_EQ(error.rfind("the target cannot be met: title 2 came out at ", 0), 0u) << error;
     EXPECT_NE(error.find(" after 3 re-encodes"), std::string::npos) << error;
-    EXPECT_FALSE(fs::exists(work_ / "disc" / "dvd.iso"));
+    EXPECT_FALSE(fs::exists(Disc() / "dvd.iso"));
 }
 
 TEST_F(AuthorEndToEnd, AStoppedRunLeavesNoPartialTitleAndTheSameCommandContinues)
 {
     const std::vector<std::string> command = Command({"testsrc2", "smptebars"}, "20");
-    const Ran stopped = RunProgram(command, work_, "", work_ / "disc" / "title-01.mpg");
+    const Ran stopped = RunProgram(command, work_, "", Disc() / "title-01.mpg");
     EXPECT_EQ(stopped.status, 130) << stopped.err;
     EXPECT_NE(stopped.out.find("\"error\":\"stopped by SIGINT"), std::string::npos) << stopped.out;
-    for (const auto& entry : fs::directory_iterator(work_ / "disc")) {
+    for (const auto& entry : fs::directory_iterator(Disc())) {
         const std::string name = entry.path().filename().string();
         EXPECT_NE(name, "title-02.mpg");
         EXPECT_NE(name, "dvd.iso");
@@ -334,8 +334,8 @@ TEST_P(AuthorRefuses, BeforeAnyEncodeAndWithoutAnImage)
                                refused.emptyPath ? (work_ / "empty").string() : "");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find(refused.message), std::string::npos) << run.out;
-    EXPECT_FALSE(fs::exists(work_ / "disc" / "title-01.mpg"));
-    EXPECT_FALSE(fs::exists(work_ / "disc" / "dvd.iso"));
+    EXPECT_FALSE(fs::exists(Disc() / "title-01.mpg"));
+    EXPECT_FALSE(fs::exists(Disc() / "dvd.iso"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
