@@ -98,6 +98,7 @@ TEST(PreferXWaylandTest, WritesTheChoiceIntoTheEnvironment)
         const char* after;
     };
     for (const Row& row : {Row{nullptr, "xcb"}, Row{"wayland", "wayland;xcb"}}) {
+        SCOPED_TRACE(row.before ? row.before : "unset");
         SavedEnvironment saved{"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"};
         setenv("WAYLAND_DISPLAY", "wayland-0", 1);
         setenv("DISPLAY", ":0", 1);
