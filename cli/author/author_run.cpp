@@ -261,7 +261,7 @@ std::optional<std::string> Run::Author()
     RemoveQuietly(image);
     std::vector<AuthoredTitle> authored;
     for (std::size_t i = 0; i < titles_.size(); ++i)
-        authored.push_back({folder_ / TitleFileName(i + 1), titles_[i].title.ClampedRequest().minutes * 60LL +
+        authored.push_back({TitleFileName(i + 1), titles_[i].title.ClampedRequest().minutes * 60LL +
                                                                 titles_[i].title.ClampedRequest().seconds});
     view_->Stage("Authoring with dvdauthor");
     const AuthoringOutcome authoring = RunDvdauthor(folder_, dvd, authored);

@@ -91,9 +91,13 @@ ChildOutcome Run(const RawRun& run)
         dup2(log, 2);
         if (run.pipeTarget >= 0)
             dup2(dataPipe[1], run.pipeTarget);
-        if (workingDirectory == nullptr || chdir(workingDirectory) == 0)
+        // A folder that cannot be entered is told apart by a negative number.
+        int sign = -1;
+        if (workingDirectory == nullptr || chdir(workingDirectory) == 0) {
             execvp(argv[0], argv.data());
-        const int error = errno;
+            sign = 1;
+        }
+        const int error = sign * errno;
         [[maybe_unused]] const ssize_t ignored = write(execPipe[1], &error, sizeof error);
         _exit(127);
     }
@@ -115,7 +119,10 @@ ChildOutcome Run(const RawRun& run)
     const ssize_t got = read(execPipe[0], &execError, sizeof execError); // EOF at exec
     close(execPipe[0]);
     outcome.started = got <= 0;
-    if (!outcome.started)
+    if (!outcome.started && execError < 0)
+        outcome.startProblem = "cannot enter " + run.workingDirectory + " to run " + (*run.arguments)[0] + ": " +
+                               std::strerror(-execError);
+    else if (!outcome.started)
         outcome.startProblem = std::string("cannot run ") + (*run.arguments)[0] + ": " + std::strerror(execError);
 
     const auto start = std::chrono::steady_clock::now();

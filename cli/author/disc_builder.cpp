@@ -97,10 +97,7 @@ AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::fi
     // dvdauthor runs in the folder and reads names relative to it: XML turns
     // a line break or a tab of an attribute into a space, and holds no other
     // control character at all, while a folder's name may hold any of them.
-    std::vector<AuthoredTitle> here;
-    for (const AuthoredTitle& title : titles)
-        here.push_back({title.stream.filename(), title.seconds});
-    if (!WriteFileAtomically(control, DvdauthorXml(dvdFolder.filename(), here), outcome.problem))
+    if (!WriteFileAtomically(control, DvdauthorXml(dvdFolder.filename(), titles), outcome.problem))
         return outcome;
     // Without menus dvdauthor takes the menus' video format from the environment.
     setenv("VIDEO_FORMAT", "NTSC", 1);

@@ -31,7 +31,8 @@ struct AuthoringOutcome {
     std::string problem;
     int warnings = 0; // lines of its log starting with WARN:
 };
-// Runs dvdauthor in `folder`, which holds `dvdFolder` and the titles' streams.
+// Runs dvdauthor in `folder`, which holds `dvdFolder`; the titles' streams are
+// named relative to `folder`.
 AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
                               const std::vector<AuthoredTitle>& titles);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "cli/author/child_process.h"
 #include "cli/author/disc_builder.h"
 #include "cli/author/vob_check.h"
 
@@ -71,6 +72,28 @@ TEST(DvdauthorXml, EscapesFileNamesAndPlaysTheTitlesInOrder)
               "    <post>jump title 2;</post>\n   </pgc>\n"
               "   <pgc>\n    <vob file=\"/d/title-02.mpg\" chapters=\"0,5:00\" />\n   </pgc>\n"
               "  </titles>\n </titleset>\n</dvdauthor>\n");
+}
+
+// dvdauthor runs inside the authoring folder: a folder that cannot be entered
+// is named as such, not taken for a missing program.
+TEST(RunChild, SaysWhatKeptTheProgramFromStarting)
+{
+    struct Row {
+        std::vector<std::string> arguments;
+        const char* workingDirectory;
+        const char* problem;
+    };
+    const Row rows[] = {
+        {{"zorbex-no-such-program"}, "", "cannot run zorbex-no-such-program: No such file or directory"},
+        {{"true"}, "/zorbex-no-such-folder", "cannot enter /zorbex-no-such-folder to run true: No such file or directory"},
+    };
+    for (const Row& row : rows) {
+        ChildOptions options;
+        options.workingDirectory = row.workingDirectory;
+        const ChildOutcome outcome = RunChild(row.arguments, options);
+        EXPECT_FALSE(outcome.Succeeded()) << row.problem;
+        EXPECT_EQ(outcome.startProblem, row.problem);
+    }
 }
 
 } // namespace
