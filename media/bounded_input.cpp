@@ -17,7 +17,7 @@ constexpr int kBufferSize = 1 << 16;
 }
 
 BoundedInput::BoundedInput(int fd, std::int64_t size, std::chrono::milliseconds budget)
-    : fd_(fd), size_(size), deadline_(Clock::now() + budget)
+    : fd_(fd), size_(size), started_(Clock::now()), deadline_(started_ + budget)
 {
     auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
     if (buffer != nullptr)
@@ -36,7 +36,13 @@ BoundedInput::~BoundedInput()
 
 AVIOInterruptCB BoundedInput::InterruptCallback() { return {&BoundedInput::Interrupt, this}; }
 
-void BoundedInput::LimitFurtherReading(std::int64_t bytes) { byteLimit_ = bytes > 0 ? bytesRead_ + bytes : 0; }
+void BoundedInput::LimitFurtherReading(std::int64_t bytes)
+{
+    byteLimit_ = bytes > 0 ? bytesRead_ + bytes : 0;
+    ranOutOfBytes_ = false;
+    context_->error = 0;
+    context_->eof_reached = 0;
+}
 
 int BoundedInput::Read(void* opaque, std::uint8_t* buffer, int size)
 {
@@ -50,7 +56,9 @@ int BoundedInput::Read(void* opaque, std::uint8_t* buffer, int size)
         return AVERROR_EXIT;
     }
     while (true) {
+        const Clock::time_point before = Clock::now();
         const ssize_t n = ::pread(input.fd_, buffer, static_cast<std::size_t>(size), input.position_);
+        input.timeInReads_ += Clock::now() - before;
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

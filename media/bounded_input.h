@@ -25,8 +25,16 @@ public:
     AVIOContext* Context() const { return context_; }
     AVIOInterruptCB InterruptCallback();
 
-    // Reads from here on stop once `bytes` more have been read (0: no limit).
+    // Reads from here on stop once `bytes` more have been read (0: no limit),
+    // and the library may read again after an earlier allowance ran out.
     void LimitFurtherReading(std::int64_t bytes);
+
+    // How much was read, and how long the reads themselves took: a slow disc
+    // spends the time waiting for bytes, damaged data spends it in the library.
+    std::int64_t BytesRead() const { return bytesRead_; }
+    Clock::duration TimeInReads() const { return timeInReads_; }
+    Clock::duration Elapsed() const { return Clock::now() - started_; }
+    std::int64_t Size() const { return size_; }
 
     bool TimeIsUp() const { return Clock::now() >= deadline_; }
     // Why the reading ended early, if it did.
@@ -43,7 +51,9 @@ private:
     std::int64_t position_ = 0;
     std::int64_t bytesRead_ = 0;
     std::int64_t byteLimit_ = 0;
+    Clock::time_point started_;
     Clock::time_point deadline_;
+    Clock::duration timeInReads_{};
     bool ranOutOfTime_ = false;
     bool ranOutOfBytes_ = false;
     AVIOContext* context_ = nullptr;

@@ -63,8 +63,13 @@ inline constexpr std::int64_t kMaxTitleSeconds = 24 * 3600;
 // packets' time stamps wherever the container's own cannot be believed
 // (estimated from the bit rate, beyond any title, files joined together), and
 // a file whose running time cannot be known is refused: never a time too low.
+// Files up to `bytesAlwaysScanned` have their time stamps read whole: it
+// takes a moment. Larger ones have the stamps at their two ends compared with
+// the running time they state; MPEG program and transport streams are
+// sampled across the file, whatever their size.
 struct ProbeLimits {
     std::chrono::milliseconds timeBudget{kProbeTimeBudgetSeconds * 1000};
+    std::int64_t bytesAlwaysScanned = 256LL << 20;
 };
 MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limits = {});
 

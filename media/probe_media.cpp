@@ -16,6 +16,8 @@ extern "C" {
 #include "media/bounded_input.h"
 #include "media/media_info.h"
 #include "media/regular_file.h"
+#include "media/joined_stream_scan.h"
+#include "media/tail_check.h"
 #include "media/timestamp_scan.h"
 
 namespace zorbex::media {
@@ -60,10 +62,6 @@ using Context = std::unique_ptr<AVFormatContext, ContextCloser>;
 // would otherwise be searched to its end.
 constexpr std::int64_t kBytesToRecognise = 64LL << 20;
 
-// Files up to this size have their time stamps read whole: it takes a moment,
-// and it catches running times that the container states wrongly.
-constexpr std::int64_t kBytesAlwaysScanned = 256LL << 20;
-
 std::string Seconds(std::chrono::milliseconds budget)
 {
     char text[32];
@@ -71,14 +69,33 @@ std::string Seconds(std::chrono::milliseconds budget)
     return text;
 }
 
+std::string Megabytes(std::int64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(bytes) / 1e6);
+    return text;
+}
+
+// Says why the time ran out: a disc that delivers its bytes slowly is not a
+// damaged file, and the user's remedy differs (copy the file to a fast disc,
+// or replace the file).
 [[noreturn]] void GiveUp(const std::filesystem::path& path, const BoundedInput& input, const ProbeLimits& limits,
                          const char* doing)
 {
     if (input.RanOutOfBytes())
         Fail(path, "gave up after reading " + std::to_string(kBytesToRecognise >> 20) + " MB " + doing +
                        " (damaged, or padded with data that is no video)");
-    Fail(path, "gave up after " + Seconds(limits.timeBudget) + " s " + doing +
-                   " (damaged, padded with data that is no video, or on a slow disc)");
+    const std::string read = Megabytes(input.BytesRead()) + " MB of its " + Megabytes(input.Size()) + " MB";
+    const auto elapsed = std::chrono::duration<double>(input.Elapsed()).count();
+    const auto waiting = std::chrono::duration<double>(input.TimeInReads()).count();
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.1f", elapsed > 0 ? static_cast<double>(input.BytesRead()) / 1e6 / elapsed : 0.0);
+    // Most of the time spent waiting for the disc: the bytes came slowly.
+    if (waiting >= elapsed / 2)
+        Fail(path, "gave up after " + Seconds(limits.timeBudget) + " s " + doing + ": the disc gave only " + read +
+                       " in that time (" + rate + " MB/s); a slow or failing disc, or a slow network share");
+    Fail(path, "gave up after " + Seconds(limits.timeBudget) + " s " + doing + ": read " + read + " (" + rate +
+                   " MB/s) without getting any further; the file is damaged or padded with data that is no video");
 }
 
 Context Open(const std::filesystem::path& path, BoundedInput& input, const ProbeLimits& limits)
@@ -142,22 +159,8 @@ Rational FrameRateOf(const AVStream& stream)
 }
 
 // A file cut short after its header still states its streams and running
-// time; it is told apart by holding no picture at all. The first video packet
-// normally comes within the first few packets.
-bool HoldsVideoData(AVFormatContext& context, int videoIndex)
-{
-    constexpr int kPacketsToLookAt = 2000;
-    AVPacket* packet = av_packet_alloc();
-    bool found = false;
-    for (int i = 0; i < kPacketsToLookAt && !found && packet != nullptr; ++i) {
-        if (av_read_frame(&context, packet) < 0)
-            break;
-        found = packet->stream_index == videoIndex && packet->size > 0;
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    return found;
-}
+// time; it is told apart by holding no picture at all.
+constexpr const char* kNoPictures = "holds no picture data (the file is cut short or damaged)";
 
 // The running time that the container states, and whether it can be
 // believed: the library's guess from the bit rate cannot, nor a time beyond
@@ -193,6 +196,39 @@ std::string HoursText(std::int64_t microseconds)
     char text[48];
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(microseconds) / 3.6e9);
     return text;
+}
+
+// The differences between a stated running time and the time stamps that are
+// taken as the same: a last picture shown a little longer, rounding.
+std::int64_t Tolerance(std::int64_t microseconds) { return std::max<std::int64_t>(1'000'000, microseconds / 100); }
+
+// A large file with a believable stated running time: rather than reading it
+// whole, the stamps at its two ends are read and compared with the stated
+// time. A header written before the end was known (or written wrongly) is
+// caught there; where the stamps disagree, they win, as they are what the
+// encoder plays. Where the end cannot be read, the stated time stands.
+std::int64_t CheckedAtBothEnds(const std::filesystem::path& path, AVFormatContext& context, BoundedInput& input,
+                               const ProbeLimits& limits, const AVStream& video, const StatedDuration& stated)
+{
+    // These containers' packets are found through their index, not by where
+    // a seek lands: an AVI's packets carry no time stamps of their own.
+    const bool byIndex = std::string_view(context.iformat->name).starts_with("mov") ||
+                         std::string_view(context.iformat->name) == "avi";
+    const TailStamps ends = ReadStampsAtBothEnds(context, input, video.index, byIndex);
+    if (input.RanOutOfTime())
+        GiveUp(path, input, limits, "reading the time stamps at the start and end of the file");
+    if (ends.videoPackets == 0)
+        Fail(path, kNoPictures);
+    if (!ends.reachedTheEnd)
+        return stated.microseconds;
+    const std::int64_t difference = ends.microseconds - stated.microseconds;
+    if (difference > Tolerance(stated.microseconds) || -difference > Tolerance(stated.microseconds)) {
+        if (ends.microseconds > kMaxTitleSeconds * 1'000'000)
+            Fail(path, "runs " + HoursText(ends.microseconds) + " h by its time stamps; a title of more than " +
+                           std::to_string(kMaxTitleSeconds / 3600) + " h is not taken");
+        return ends.microseconds;
+    }
+    return std::max(stated.microseconds, ends.microseconds);
 }
 
 } // namespace
@@ -239,20 +275,19 @@ MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limit
     const bool joinable = IsOneOf(info.container.c_str(), {"mpeg", "mpegts"});
     // An elementary stream states no time: its pictures are counted.
     const bool elementary = IsOneOf(info.container.c_str(), {"mpegvideo"});
-    const bool scanWhole = !stated.trusted || joinable || elementary || file.Size() <= kBytesAlwaysScanned;
+    const bool scanWhole = !stated.trusted || elementary || file.Size() <= limits.bytesAlwaysScanned;
 
-    if (!scanWhole) {
-        if (!HoldsVideoData(*context, video->index))
-            Fail(path, "holds no picture data (the file is cut short or damaged)");
-        info.durationMicroseconds = stated.microseconds;
+    if (!joinable && !scanWhole) {
+        info.durationMicroseconds = CheckedAtBothEnds(path, *context, input, limits, *video, stated);
         return info;
     }
 
-    const TimestampScan scan = ScanTimestamps(*context, video->index, joinable);
+    const TimestampScan scan = joinable ? ScanJoinedStream(*context, input, video->index)
+                                        : ScanTimestamps(*context, video->index, false);
     if (input.RanOutOfTime())
         GiveUp(path, input, limits, "reading the time stamps to find the running time");
     if (scan.videoPackets == 0)
-        Fail(path, "holds no picture data (the file is cut short or damaged)");
+        Fail(path, kNoPictures);
     if (!scan.complete && !stated.trusted)
         Fail(path, "its time stamps cannot be read to the end, and the running time it states cannot be trusted");
     std::int64_t duration = scan.microseconds;
@@ -263,7 +298,7 @@ MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limit
     // last picture shown longer than one frame), but not beyond what the
     // stamps of the whole file show (a header written before the end was
     // known), nor where they show files joined together.
-    const std::int64_t slack = std::max<std::int64_t>(1'000'000, duration / 100);
+    const std::int64_t slack = Tolerance(duration);
     const bool beyondTheStamps = scan.complete && stated.microseconds > duration + slack;
     if (stated.trusted && scan.segments <= 1 && !beyondTheStamps)
         duration = std::max(duration, stated.microseconds);
