@@ -192,14 +192,16 @@ std::string CeilingRow(bool ceilingHeld, std::optional<std::int32_t> bitRate)
 
 // The command lines of every title, ready to paste into a shell or to pipe
 // into one: the output folder is made first, then one ffmpeg line per title,
-// each after comments on its rates, frames and picture.
-std::string EncoderBlock(const std::vector<TitleEncode>& titles)
+// each after comments on its rates, frames and picture. Each command but the
+// last ends in "&&", so that the first to fail stops the rest and its status
+// is the shell's; a comment line between them does not break the chain.
+std::string EncoderCommands(const std::vector<TitleEncode>& titles)
 {
     if (titles.empty())
         return "";
-    std::string block = "\nEncoder arguments (ffmpeg):\n";
-    block += ShellCommandLine(MakeOutputFolderCommand(titles.front().settings.outputFolder)) + "\n";
+    std::string block = ShellCommandLine(MakeOutputFolderCommand(titles.front().settings.outputFolder));
     for (const TitleEncode& title : titles) {
+        block += " &&\n";
         const EncodeSettings& settings = title.settings;
         const VideoRates rates = EncodeVideoRates(settings);
         // The comment shows the name escaped: a line end in it would start a
@@ -216,9 +218,14 @@ std::string EncoderBlock(const std::vector<TitleEncode>& titles)
         if (settings.inputAudioStreams && *settings.inputAudioStreams < settings.audioRates.size())
             block += "# the file has " + std::to_string(*settings.inputAudioStreams) +
                      " audio stream(s); the estimate counts " + std::to_string(settings.audioRates.size()) + "\n";
-        block += ShellCommandLine(FfmpegCommand(settings, EncodeOutputPath(settings))) + "\n";
+        block += ShellCommandLine(FfmpegCommand(settings, EncodeOutputPath(settings)));
     }
-    return block;
+    return block + "\n";
+}
+
+std::string EncoderBlock(const std::vector<TitleEncode>& titles)
+{
+    return titles.empty() ? "" : "\nEncoder arguments (ffmpeg):\n" + EncoderCommands(titles);
 }
 
 std::string PaddedRight(const std::string& text, std::size_t width)
@@ -359,5 +366,12 @@ std::string AnswerText(const PlanAnswer& answer, std::string_view decimalSeparat
     }
     return text + EncoderBlock(answer.encodes);
 }
+
+std::string CommandsText(const FitAnswer& answer)
+{
+    return answer.encode ? EncoderCommands({*answer.encode}) : "";
+}
+
+std::string CommandsText(const PlanAnswer& answer) { return EncoderCommands(answer.encodes); }
 
 } // namespace zorbex::cli

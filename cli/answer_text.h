@@ -16,6 +16,11 @@ std::string AnswerText(const EstimateAnswer& answer, std::string_view decimalSep
 std::string AnswerText(const FitAnswer& answer, std::string_view decimalSeparator);
 std::string AnswerText(const PlanAnswer& answer, std::string_view decimalSeparator);
 
+// The encoder's commands of an answer with --encoder-args, alone: what
+// --commands-only writes for a shell to run. Empty when no title fits.
+std::string CommandsText(const FitAnswer& answer);
+std::string CommandsText(const PlanAnswer& answer);
+
 // "Label:" padded to the column of the values, the value, a line end.
 std::string Row(const std::string& label, const std::string& value);
 

@@ -26,10 +26,32 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
 // JSON string with --json, otherwise with its invisible characters shown.
 int ReportFailure(bool json, std::string_view message, std::ostream& out, std::ostream& err);
 
-// Writes an answer with the writer the command line asks for.
-template <class Answer>
-void WriteAnswer(const CommandLine& commandLine, const Answer& answer, std::ostream& out)
+// An answer without its encoder commands, for the readable part of
+// --commands-only.
+inline FitAnswer WithoutCommands(FitAnswer answer)
 {
+    answer.encode.reset();
+    return answer;
+}
+inline PlanAnswer WithoutCommands(PlanAnswer answer)
+{
+    answer.encodes.clear();
+    return answer;
+}
+
+// Writes an answer with the writer the command line asks for. With
+// --commands-only the encoder's commands go alone to `out`, for a shell to
+// read, and the readable answer to `err`, for the person.
+template <class Answer>
+void WriteAnswer(const CommandLine& commandLine, const Answer& answer, std::ostream& out, std::ostream& err)
+{
+    if constexpr (requires { CommandsText(answer); }) {
+        if (commandLine.commandsOnly) {
+            err << AnswerText(WithoutCommands(answer), commandLine.decimalSeparator);
+            out << CommandsText(answer);
+            return;
+        }
+    }
     out << (commandLine.json ? AnswerJson(answer) : AnswerText(answer, commandLine.decimalSeparator));
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "cli/file_name_limit.h"
 #include "cli/shell_word.h"
 
 namespace zorbex::cli {
@@ -114,21 +115,24 @@ std::vector<std::string> MakeOutputFolderCommand(const std::string& folder) { re
 
 std::string EncodeOutputPath(const EncodeSettings& settings)
 {
-    std::string name = "OUTPUT.mpg";
+    std::string stem;
+    if (settings.titleNumber) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%02d-", *settings.titleNumber);
+        stem = number;
+    }
+    std::string ending = ".mpg";
     if (settings.input) {
         // The extension stays in the name, so that film.mkv and film.mp4
         // beside each other get outputs of their own.
         std::filesystem::path file = std::filesystem::path(*settings.input).filename();
         const std::string extension = file.extension().string();
         file.replace_extension();
-        name = file.string() + (extension.empty() ? "" : "-" + extension.substr(1)) + "-dvd.mpg";
-    }
-    if (settings.titleNumber) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%02d-", *settings.titleNumber);
-        name = number + name;
-    }
-    return (std::filesystem::path(settings.outputFolder) / name).string();
+        stem += file.string() + (extension.empty() ? "" : "-" + extension.substr(1));
+        ending = "-dvd.mpg";
+    } else
+        stem += "OUTPUT";
+    return (std::filesystem::path(settings.outputFolder) / FileNameWithin(stem, ending)).string();
 }
 
 std::string FfmpegPathWord(const std::string& path)
@@ -144,12 +148,14 @@ std::string FfmpegPathWord(const std::string& path)
 std::string ShellCommandLine(const std::vector<std::string>& words)
 {
     std::string line;
+    bool lineEnds = false;
     for (const std::string& word : words) {
         if (!line.empty())
             line += ' ';
         line += ShellWord(word);
+        lineEnds = lineEnds || NeedsLineEndVariable(word);
     }
-    return line;
+    return lineEnds ? LineEndDefinition() + line : line;
 }
 
 EncodeSettings EncodeSettingsFor(const EstimateRequest& clamped, std::int32_t bitRate, std::int64_t mpgHundredths,

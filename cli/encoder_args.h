@@ -74,7 +74,8 @@ std::vector<std::string> MakeOutputFolderCommand(const std::string& folder);
 
 // The encode's output in the output folder: film.mkv gives
 // FOLDER/film-mkv-dvd.mpg, title 3 of a plan FOLDER/03-film-mkv-dvd.mpg, and
-// a title without a file FOLDER/OUTPUT.mpg.
+// a title without a file FOLDER/OUTPUT.mpg. A name beyond the 255 bytes that
+// file systems take is shortened (FileNameWithin).
 std::string EncodeOutputPath(const EncodeSettings& settings);
 
 // A file name as a word that ffmpeg reads as that file and nothing else: a
@@ -83,8 +84,9 @@ std::string EncodeOutputPath(const EncodeSettings& settings);
 // "-y.mpg" an option).
 std::string FfmpegPathWord(const std::string& path);
 
-// A command line that bash reads back word for word, each word as ShellWord
-// writes it: plain, in single quotes, or in $'...' with escapes.
+// A command line that every POSIX shell reads back word for word, each word
+// as ShellWord writes it, after the definition of the line-end variable when
+// a word needs it.
 std::string ShellCommandLine(const std::vector<std::string>& words);
 
 } // namespace zorbex::cli

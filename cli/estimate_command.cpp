@@ -22,7 +22,7 @@ int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream&
                                                : WithOptionNamed(inputs.texts, boxText),
                              out, err);
     }
-    WriteAnswer(commandLine, answer, out);
+    WriteAnswer(commandLine, answer, out, err);
     return answer.recalculation.result ? kExitSuccess : kExitEstimateError;
 }
 

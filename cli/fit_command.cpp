@@ -47,7 +47,7 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
                                                       title.SizesAt(bitRate).mpgHundredths, commandLine.audioRates,
                                                       commandLine.input, commandLine.outputFolder, std::nullopt)};
     }
-    WriteAnswer(commandLine, answer, out);
+    WriteAnswer(commandLine, answer, out, err);
     return kExitSuccess;
 }
 

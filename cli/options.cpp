@@ -64,9 +64,11 @@ std::string Footer()
                        "rate of the estimated size; AC-3 audio at 48 kHz, one stream per track; 23.976\n"
                        "fps telecined to 29.97; wide sources at 16:9 (720x480) or letterboxed in 4:3.\n"
                        "The fit then stops at the video ceiling that leaves room for the audio in the\n"
-                       "DVD's 10,080 kbit/s, and says so when the disc has room for more. The block can\n"
-                       "be piped into sh. The files ffmpeg makes come out about 3 % below the VOB\n"
-                       "estimate; --fit still compares the VOB estimate with the disc, the safe side.\n") +
+                       "DVD's 10,080 kbit/s, and says so when the disc has room for more. The block runs\n"
+                       "alike in any POSIX shell (sh, bash, zsh) and stops at the first command that\n"
+                       "fails; --commands-only writes it alone, ready for | sh, and the rest of the\n"
+                       "answer to standard error. The files ffmpeg makes come out about 3 % below the\n"
+                       "VOB estimate; --fit still compares the VOB estimate with the disc, the safe side.\n") +
            std::string(
                "\n"
                "Authoring: --plan FILE... --fit LIMIT --author DIR encodes every title with\n"
@@ -252,6 +254,9 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                                    "Print the encoder's arguments for the bit rate found; needs --fit")
                         ->option_text("ffmpeg")
                         ->transform(CLI::IsMember({"ffmpeg"}, CLI::ignore_case));
+    auto* commandsOnly = app.add_flag("--commands-only", commandLine.commandsOnly,
+                                      "Write the encoder's commands alone to standard output, ready to pipe into sh, "
+                                      "and the rest of the answer to standard error; needs --encoder-args");
     auto* outputDir = app.add_option("--output-dir", commandLine.outputFolder,
                                      "Folder of the encodes; default dvd-encodes; needs --encoder-args")
                           ->option_text("DIR")
@@ -279,6 +284,8 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     reserve->needs(fit);
     encoder->needs(fit);
     outputDir->needs(encoder);
+    commandsOnly->needs(encoder);
+    commandsOnly->excludes(json);
     author->needs(plan);
 
     try {

@@ -30,6 +30,7 @@ struct CommandLine {
     std::string audioText = "224";        // --audio as given, the default audio of video titles
     std::vector<std::int32_t> audioRates; // --audio's tracks when it lists several
     bool encoderArgs = false;             // --encoder-args ffmpeg
+    bool commandsOnly = false;            // --commands-only: the commands on `out`, the rest of the answer on `err`
     std::string outputFolder = "dvd-encodes"; // --output-dir: where the encodes go; folder plans skip it
     std::optional<std::string> authorDir; // --author: encode, author and write the disc image there
     std::optional<media::MediaInfo> input; // what was read from --input, before any command runs

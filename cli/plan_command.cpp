@@ -114,7 +114,7 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
                  EncodeSettingsFor(title.ClampedRequest(), bitRate, sizes.mpgHundredths, planned[i].title.audioRates,
                                    planned[i].media, commandLine.outputFolder, static_cast<int>(i) + 1)});
     }
-    WriteAnswer(commandLine, answer, out);
+    WriteAnswer(commandLine, answer, out, err);
     return kExitSuccess;
 }
 

@@ -51,6 +51,11 @@ packaging=(
 authoring=(
     dvdauthor genisoimage
 )
+# The shells that the printed encoder commands are run under in the tests:
+# Debian's sh (dash), zsh and busybox's sh, besides bash.
+shells=(
+    dash zsh busybox
+)
 # A locale with a decimal comma for the size texts.
 system=(
     locales
@@ -59,7 +64,7 @@ system=(
 packages=(
     "${build_tools[@]}" "${libraries[@]}" "${window_face[@]}" "${display_tests[@]}" "${wayland_tests[@]}"
     "${packaging[@]}"
-    "${authoring[@]}" "${system[@]}"
+    "${authoring[@]}" "${shells[@]}" "${system[@]}"
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,26 +13,45 @@
 
 namespace zorbex::cli::test_support {
 
-// Runs `script` with bash in `folder` (the script's own file lives there too)
-// and returns its standard output; `pathFirst`, when given, is put first on
-// PATH. The command that starts bash holds only names the test chose.
-inline std::string RunBashScript(const std::string& script, const std::filesystem::path& folder,
-                                 const std::string& pathFirst = "")
+// The POSIX shells that printed commands must run alike in: Debian's sh
+// (dash), bash, zsh and busybox's sh.
+inline const char* const kPosixShells[] = {"dash", "bash", "zsh", "busybox sh"};
+
+struct ShellRun {
+    std::string out;
+    int status = -1; // the shell's exit status
+};
+
+// Pipes `script` into `shell` (a command such as "dash" or "busybox sh") in
+// `folder`, as "... | sh" does, and returns its standard output and status;
+// `pathFirst`, when given, is put first on PATH. The command that starts the
+// shell holds only names the test chose.
+inline ShellRun PipeIntoShell(const char* shell, const std::string& script, const std::filesystem::path& folder,
+                              const std::string& pathFirst = "")
 {
     const std::filesystem::path scriptFile = folder / "pasted.sh";
     const std::filesystem::path outputFile = folder / "pasted.out";
     std::ofstream(scriptFile, std::ios::binary) << script;
-    std::string command = "cd '" + folder.string() + "' && ";
+    std::string command = "cd '" + folder.string() + "' && cat pasted.sh | ";
     if (!pathFirst.empty())
         command += "PATH='" + pathFirst + "':\"$PATH\" ";
-    command += "bash pasted.sh > pasted.out 2>/dev/null";
-    if (std::system(command.c_str()) == -1)
-        throw std::runtime_error("cannot start bash");
+    command += std::string(shell) + " > pasted.out 2>/dev/null";
+    const int status = std::system(command.c_str());
+    if (status == -1)
+        throw std::runtime_error("cannot start a shell");
     std::ifstream output(outputFile, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
+    ShellRun run{std::string((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>()),
+                 WIFEXITED(status) ? WEXITSTATUS(status) : -1};
     std::filesystem::remove(scriptFile);
     std::filesystem::remove(outputFile);
-    return text;
+    return run;
+}
+
+// Runs `script` with bash in `folder` and returns its standard output.
+inline std::string RunBashScript(const std::string& script, const std::filesystem::path& folder,
+                                 const std::string& pathFirst = "")
+{
+    return PipeIntoShell("bash", script, folder, pathFirst).out;
 }
 
 // A fresh folder under the system's temporary folder, removed with its content.

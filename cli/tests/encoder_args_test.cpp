@@ -148,14 +148,27 @@ TEST(EncoderArgs, OutputsGoToTheOutputFolderNumberedInAPlan)
         std::optional<std::string> input;
         std::string folder;
         std::optional<int> number;
-        const char* output;
+        std::string output;
     };
+    std::string ja78; // 234 bytes
+    for (int i = 0; i < 78; ++i)
+        ja78 += "映";
+    const std::string ja100 = ja78 + ja78.substr(0, 22 * 3);
     const Case cases[] = {
         {"template", std::nullopt, "dvd-encodes", std::nullopt, "dvd-encodes/OUTPUT.mpg"},
         {"file", "films/dvd.mpg", "dvd-encodes", std::nullopt, "dvd-encodes/dvd-mpg-dvd.mpg"},
         {"no extension", "film", "out", std::nullopt, "out/film-dvd.mpg"},
         {"plan title", "a/film.mkv", "dvd-encodes", 3, "dvd-encodes/03-film-mkv-dvd.mpg"},
         {"same name, other folder", "b/film.mkv", "dvd-encodes", 4, "dvd-encodes/04-film-mkv-dvd.mpg"},
+        // File systems take names of up to 255 bytes: a longer one is cut and
+        // marked with a hash of the whole, so that it stays apart from others.
+        {"longest name that fits", std::string(243, 'a') + ".mpg", "dvd-encodes", std::nullopt,
+         "dvd-encodes/" + std::string(243, 'a') + "-mpg-dvd.mpg"},
+        {"too long", "films/" + std::string(300, 'a') + ".mkv", "dvd-encodes", 3,
+         "dvd-encodes/03-" + std::string(235, 'a') + "~2775d383-dvd.mpg"},
+        {"differs beyond the cut", "films/" + std::string(299, 'a') + "b.mkv", "dvd-encodes", 3,
+         "dvd-encodes/03-" + std::string(235, 'a') + "~1004f891-dvd.mpg"},
+        {"cut between characters", ja100 + ".mkv", "dvd-encodes", 5, "dvd-encodes/05-" + ja78 + "~972ea905-dvd.mpg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -117,8 +117,6 @@ check_output() {
     rm -rf "$dvd" "$file.m2v" "$file.xml"
 }
 
-# The printed block: from the "Encoder arguments (ffmpeg):" line on.
-printed_block() { sed -n '/^Encoder arguments (ffmpeg):$/,$p' | tail -n +2; }
 
 table="Case                     Output                          Real bytes   Estimate bytes  Real/estimate"
 row() { table+=$'\n'"$(printf '%-24s %-31s %11s %16s %14s' "$@")"; }
@@ -136,15 +134,17 @@ run_case() {
     done
     answer=$("$estimate" "$@" --encoder-args ffmpeg) || { fail "$name: zorbex-estimate failed"; return; }
     json=$("$estimate" "$@" --encoder-args ffmpeg --json)
-    printf '%s\n' "$answer" | printed_block >"$name.sh"
+    # The commands alone, piped into Debian's sh (dash), as a user runs them.
+    "$estimate" "$@" --encoder-args ffmpeg --commands-only >"$name.sh" 2>/dev/null ||
+        { fail "$name: zorbex-estimate --commands-only failed"; return; }
     local ffmpeg_log
-    ffmpeg_log=$(bash "$name.sh" 2>&1)
+    ffmpeg_log=$(sh <"$name.sh" 2>&1)
     local status=$?
     ((status == 0)) || fail "$name: the printed commands exited with $status: $(tail -3 <<<"$ffmpeg_log")"
     grep -q "buffer underflow" <<<"$ffmpeg_log" && fail "$name: ffmpeg reports video buffer underflows: $(grep -m1 "buffer underflow" <<<"$ffmpeg_log")"
     local index=0 line
     while read -r line; do
-        eval "set -- $line"
+        eval "set -- ${line% &&}"
         local words=("$@") output=${!#} maxrate="" mode=cq tracks=0 aspect=4:3 audio=0 j
         for ((j = 0; j < ${#words[@]}; j++)); do
             case ${words[j]} in

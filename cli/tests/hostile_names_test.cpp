@@ -50,6 +50,7 @@ struct HostileName {
 // In the order of their bytes, as a folder's titles are sorted.
 const std::vector<HostileName>& HostileNames()
 {
+    static const std::string longName = std::string(251, 'a') + ".mpg"; // 255 bytes, the most a name may have
     static const std::vector<HostileName> names = {
         {"line ends running a command", "\ntouch MARKER\n.mpg", "\\ntouch MARKER\\n.mpg",
          "films/\ntouch MARKER\n.mpg", "dvd-encodes/01-\ntouch MARKER\n-mpg-dvd.mpg"},
@@ -60,13 +61,24 @@ const std::vector<HostileName>& HostileNames()
         {"leading dash", "-dash.mpg", "-dash.mpg", "films/-dash.mpg", "dvd-encodes/04--dash-mpg-dvd.mpg"},
         {"backticks", "`touch MARKER`.mpg", "`touch MARKER`.mpg", "films/`touch MARKER`.mpg",
          "dvd-encodes/05-`touch MARKER`-mpg-dvd.mpg"},
+        // Its output's name would be 262 bytes: it is cut and marked with a hash.
+        {"longest name", longName, longName, "films/" + longName,
+         "dvd-encodes/06-" + std::string(235, 'a') + "~f309ba0c-dvd.mpg"},
+        {"Latin-1", "caf\xe9.mpg", "caf\\xe9.mpg", "films/caf\xe9.mpg", "dvd-encodes/07-caf\xe9-mpg-dvd.mpg"},
         {"single quotes", "it's 'here'.mpg", "it's 'here'.mpg", "films/it's 'here'.mpg",
-         "dvd-encodes/06-it's 'here'-mpg-dvd.mpg"},
+         "dvd-encodes/08-it's 'here'-mpg-dvd.mpg"},
+        {"Latin-1 with a quote", "l'\xe9t\xe9.mpg", "l'\\xe9t\\xe9.mpg", "films/l'\xe9t\xe9.mpg",
+         "dvd-encodes/09-l'\xe9t\xe9-mpg-dvd.mpg"},
         // The colon makes ffmpeg take "file:" as the protocol, not "films/x\nVOB size".
         {"a forged row", "x\nVOB size:          1.00 MB\n.mpg", "x\\nVOB size:          1.00 MB\\n.mpg",
          "file:films/x\nVOB size:          1.00 MB\n.mpg",
-         "file:dvd-encodes/07-x\nVOB size:          1.00 MB\n-mpg-dvd.mpg"},
-        {"not UTF-8", "\xff\xfe.mpg", "\\xff\\xfe.mpg", "films/\xff\xfe.mpg", "dvd-encodes/08-\xff\xfe-mpg-dvd.mpg"},
+         "file:dvd-encodes/10-x\nVOB size:          1.00 MB\n-mpg-dvd.mpg"},
+        // In bash's $'...' quoting, which dash does not know, this name ran "touch".
+        {"quote, command and Latin-1", "x'; touch MARKER; #\xe9.mpg", "x'; touch MARKER; #\\xe9.mpg",
+         "films/x'; touch MARKER; #\xe9.mpg", "dvd-encodes/11-x'; touch MARKER; #\xe9-mpg-dvd.mpg"},
+        {"direction control", "\xe2\x80\xaegpm.mpg", "<U+202E direction control>gpm.mpg",
+         "films/\xe2\x80\xaegpm.mpg", "dvd-encodes/12-\xe2\x80\xaegpm-mpg-dvd.mpg"},
+        {"not UTF-8", "\xff\xfe.mpg", "\\xff\\xfe.mpg", "films/\xff\xfe.mpg", "dvd-encodes/13-\xff\xfe-mpg-dvd.mpg"},
     };
     return names;
 }
@@ -106,13 +118,16 @@ protected:
         for (const HostileName& name : HostileNames())
             std::filesystem::copy_file(media::testing::StandardVideoFolder() / "one audio.mpg", films() / name.name);
         // A stub ffmpeg, first on PATH, writes each call's arguments, NUL
-        // after each, to the files 0, 1, 2... of "calls".
+        // after each, to the files 0, 1, 2... of "calls", and exits with 7
+        // where a file "fail-N" says so.
         std::filesystem::create_directory(root() / "bin");
         std::filesystem::create_directory(root() / "calls");
+        const std::string calls = "'" + (root() / "calls").string() + "'";
         std::ofstream(root() / "bin" / "ffmpeg") << "#!/bin/sh\n"
                                                     "i=0\n"
-                                                    "while [ -e '" + (root() / "calls").string() + "'/$i ]; do i=$((i+1)); done\n"
-                                                    "printf '%s\\0' \"$@\" > '" + (root() / "calls").string() + "'/$i\n";
+                                                    "while [ -e " + calls + "/$i ]; do i=$((i+1)); done\n"
+                                                    "printf '%s\\0' \"$@\" > " + calls + "/$i\n"
+                                                    "if [ -e " + calls + "/fail-$i ]; then exit 7; fi\n";
         std::filesystem::permissions(root() / "bin" / "ffmpeg", std::filesystem::perms::owner_all);
     }
 
@@ -128,6 +143,13 @@ protected:
         if (block == std::string::npos)
             return {};
         test_support::RunBashScript(answer.substr(block + heading.size()), folder, (root() / "bin").string());
+        return TakeCalls();
+    }
+
+    // The argument lists of the stub's calls so far, in order; the next
+    // calls start again at 0.
+    std::vector<std::string> TakeCalls()
+    {
         std::vector<std::string> calls;
         for (int i = 0; std::filesystem::exists(root() / "calls" / std::to_string(i)); ++i)
             calls.push_back(ReadFile(root() / "calls" / std::to_string(i)));
@@ -135,6 +157,8 @@ protected:
         std::filesystem::create_directory(root() / "calls");
         return calls;
     }
+
+    std::string StubFolder() const { return (root() / "bin").string(); }
 
 private:
     media::testing::TemporaryFolder folder_;
@@ -165,6 +189,73 @@ TEST_F(HostileNamesTest, PastedEncoderArgumentsRunFfmpegWithTheExactNamesAndNoth
     EXPECT_FALSE(std::filesystem::exists(films() / "MARKER"));
 }
 
+std::size_t RawControlBytes(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f;
+    }));
+}
+
+// --commands-only writes the commands alone, for "| sh": dash, bash, zsh and
+// busybox's sh each run ffmpeg with exactly the names, make the outputs where
+// the commands say, and run nothing else. The plan goes to standard error.
+TEST_F(HostileNamesTest, CommandsAloneRunAlikeInEveryPosixShell)
+{
+    const ScopedWorkingFolder working(root());
+    const CommandRun run = RunArguments(
+        {"--plan", "films", "--mode", "cbr", "--fit", "dvd5", "--encoder-args", "ffmpeg", "--commands-only"});
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_EQ(run.out.rfind("mkdir -p -- dvd-encodes &&\n# films/\\ntouch MARKER\\n.mpg: CBR at 9680 kbit/s\n", 0), 0u)
+        << run.out;
+    EXPECT_EQ(RawControlBytes(run.out), 0u);
+    EXPECT_NE(run.err.find("Highest common bit rate at which the titles stay below 4482 MB: 9680 kbit/s\n"),
+              std::string::npos);
+    EXPECT_EQ(run.err.find("Encoder arguments"), std::string::npos);
+    for (const char* shell : test_support::kPosixShells) {
+        SCOPED_TRACE(shell);
+        const test_support::ShellRun piped = test_support::PipeIntoShell(shell, run.out, root(), StubFolder());
+        EXPECT_EQ(piped.status, 0);
+        const std::vector<std::string> calls = TakeCalls();
+        ASSERT_EQ(calls.size(), HostileNames().size());
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            SCOPED_TRACE(HostileNames()[i].what);
+            EXPECT_EQ(calls[i], NulSeparated(CbrWords(HostileNames()[i].input, HostileNames()[i].output)));
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(root() / "dvd-encodes"));
+        EXPECT_FALSE(std::filesystem::exists(root() / "MARKER"));
+        std::filesystem::remove_all(root() / "dvd-encodes");
+    }
+}
+
+// An output folder named to break quoting, ending in a line end, is made with
+// its exact name, and the first command that fails stops the block, whose
+// status is that command's.
+TEST_F(HostileNamesTest, AHostileOutputFolderIsMadeAndTheFirstFailureStopsTheBlock)
+{
+    const ScopedWorkingFolder working(root());
+    const std::string folder = "out'\"$(touch MARKER)\xe9\t\n";
+    const CommandRun run = RunArguments({"--plan", "films", "--mode", "cbr", "--fit", "dvd5", "--encoder-args",
+                                         "ffmpeg", "--output-dir", folder, "--commands-only"});
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    EXPECT_EQ(RawControlBytes(run.out), 0u);
+    for (const char* shell : test_support::kPosixShells) {
+        SCOPED_TRACE(shell);
+        std::ofstream(root() / "calls" / "fail-1");
+        const test_support::ShellRun piped = test_support::PipeIntoShell(shell, run.out, root(), StubFolder());
+        EXPECT_EQ(piped.status, 7);
+        const std::vector<std::string> calls = TakeCalls();
+        ASSERT_EQ(calls.size(), 2u);
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            std::string output = HostileNames()[i].output;
+            output.replace(0, std::string("dvd-encodes").size(), folder);
+            EXPECT_EQ(calls[i], NulSeparated(CbrWords(HostileNames()[i].input, output)));
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(root() / folder));
+        EXPECT_FALSE(std::filesystem::exists(root() / "MARKER"));
+        std::filesystem::remove_all(root() / folder);
+    }
+}
+
 // Every name shows escaped in each place the readable answer names it; no
 // control byte but the line end reaches the terminal, and no name makes a row.
 TEST_F(HostileNamesTest, ReadableAnswerShowsEveryNameEscaped)
@@ -178,9 +269,7 @@ TEST_F(HostileNamesTest, ReadableAnswerShowsEveryNameEscaped)
         EXPECT_NE(run.out.find("\nFile:              films/" + name.shown + "\n"), std::string::npos);
         EXPECT_NE(run.out.find("\n# films/" + name.shown + ": CBR at 9680 kbit/s\n"), std::string::npos);
     }
-    EXPECT_EQ(std::count_if(run.out.begin(), run.out.end(),
-                            [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f; }),
-              0);
+    EXPECT_EQ(RawControlBytes(run.out), 0u);
     EXPECT_EQ(run.out.find("\nVOB size:"), std::string::npos);
     EXPECT_EQ(run.out.find("\ntouch MARKER"), std::string::npos);
 }
