@@ -20,6 +20,7 @@ constexpr std::int64_t kLeap = 10'000'000;
 constexpr std::int64_t kReorderedStep = 1'000'000;
 // A packet lasting longer than this states a length that is not believed.
 constexpr std::int64_t kLongestPacket = 1'000'000;
+constexpr std::size_t kSegmentsKept = 1 << 16;
 
 std::int64_t Saturated(std::int64_t a, std::int64_t b)
 {
@@ -116,6 +117,8 @@ void StampCollector::AddTimes(Stream& stream, std::int64_t start, std::int64_t e
     const bool back = orderIsDecoding ? order < stream.last : order < stream.last - kReorderedStep;
     const bool leap = !skipped && order > stream.last + kLeap;
     if (followDiscontinuities_ && (back || leap)) {
+        if (stream.closed.size() < kSegmentsKept)
+            stream.closed.emplace_back(stream.segmentStart, stream.segmentEnd);
         stream.finished = Saturated(stream.finished, stream.segmentEnd - stream.segmentStart);
         stream.segmentStart = start;
         stream.segmentEnd = end;
@@ -152,7 +155,39 @@ std::int64_t StampCollector::Microseconds() const
         return 0;
     // Joined files are timed segment by segment; a continuous one from the
     // first stream to start to the last to end, as the encoder plays it.
-    return joined ? longest : std::max(longest, latest - earliest);
+    if (!joined)
+        return std::max(longest, latest - earliest);
+    return std::max(longest, SegmentBySegment());
+}
+
+// The segments of a joined file, each from the earliest start to the latest
+// end of its streams: a segment's audio may start before its video and its
+// video end after its audio. Only where every stream has the same segments.
+std::int64_t StampCollector::SegmentBySegment() const
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> segments;
+    bool first = true;
+    for (const Stream& stream : streams_) {
+        if (!stream.kept || !stream.started)
+            continue;
+        if (stream.closed.size() + 1 != static_cast<std::size_t>(stream.segments))
+            return 0;
+        std::vector<std::pair<std::int64_t, std::int64_t>> own = stream.closed;
+        own.emplace_back(stream.segmentStart, stream.segmentEnd);
+        if (first) {
+            segments = std::move(own);
+            first = false;
+            continue;
+        }
+        if (own.size() != segments.size())
+            return 0;
+        for (std::size_t i = 0; i < own.size(); ++i)
+            segments[i] = {std::min(segments[i].first, own[i].first), std::max(segments[i].second, own[i].second)};
+    }
+    std::int64_t total = 0;
+    for (const auto& [start, end] : segments)
+        total = Saturated(total, end - start);
+    return total;
 }
 
 int StampCollector::VideoSegments() const

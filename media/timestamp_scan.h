@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -22,8 +23,8 @@ namespace zorbex::media {
 // With `followDiscontinuities` (MPEG program and transport streams, whose
 // files are joined as they are, as VOB files are) a decoding time stamp that
 // steps back, by however little, or leaps forward starts a new segment; the
-// running time is then the segments of each stream added up, of the stream
-// that runs longest.
+// running time is then the segments added up, each from the earliest start
+// to the latest end of its streams.
 class StampCollector {
 public:
     StampCollector(const AVFormatContext& context, int videoIndex, bool followDiscontinuities);
@@ -51,8 +52,12 @@ private:
         std::int64_t last = 0;         // the latest decoding time stamp seen
         std::int64_t finished = 0;     // the segments before this one, added up
         int segments = 0;
+        // Each finished segment, for adding them up across streams; not kept
+        // beyond a number that no joined film reaches.
+        std::vector<std::pair<std::int64_t, std::int64_t>> closed;
         bool skipped = false;
     };
+    std::int64_t SegmentBySegment() const;
     void AddTimes(Stream& stream, std::int64_t start, std::int64_t end, std::int64_t order, bool orderIsDecoding);
 
     std::vector<Stream> streams_;
