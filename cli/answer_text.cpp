@@ -367,11 +367,22 @@ std::string AnswerText(const PlanAnswer& answer, std::string_view decimalSeparat
     return text + EncoderBlock(answer.encodes);
 }
 
-std::string CommandsText(const FitAnswer& answer)
+namespace {
+
+// What a shell reads when no bit rate fits: nothing to encode, and a status
+// that says so, rather than an empty script that succeeds.
+std::string CommandsOrFailure(const std::vector<TitleEncode>& titles)
 {
-    return answer.encode ? EncoderCommands({*answer.encode}) : "";
+    return titles.empty() ? "# no bit rate fits: nothing to encode\nfalse\n" : EncoderCommands(titles);
 }
 
-std::string CommandsText(const PlanAnswer& answer) { return EncoderCommands(answer.encodes); }
+} // namespace
+
+std::string CommandsText(const FitAnswer& answer)
+{
+    return CommandsOrFailure(answer.encode ? std::vector<TitleEncode>{*answer.encode} : std::vector<TitleEncode>{});
+}
+
+std::string CommandsText(const PlanAnswer& answer) { return CommandsOrFailure(answer.encodes); }
 
 } // namespace zorbex::cli

@@ -17,7 +17,8 @@ std::string AnswerText(const FitAnswer& answer, std::string_view decimalSeparato
 std::string AnswerText(const PlanAnswer& answer, std::string_view decimalSeparator);
 
 // The encoder's commands of an answer with --encoder-args, alone: what
-// --commands-only writes for a shell to run. Empty when no title fits.
+// --commands-only writes for a shell to run. When no bit rate fits, a comment
+// and "false", so that the shell fails.
 std::string CommandsText(const FitAnswer& answer);
 std::string CommandsText(const PlanAnswer& answer);
 
