@@ -10,15 +10,23 @@ namespace zorbex::cli {
 struct PlanText {
     std::optional<std::string> content;
     std::string problem;
+    // Read from a pipe, which has no folder of its own: the names in it are
+    // relative to the working folder, as on standard input.
+    bool fromPipe = false;
 };
 
-// Reads a plan file of at most kMaxPlanBytes. Only a regular file (or a
-// symbolic link to one) is a plan file: it is opened without waiting and
-// checked on the opened descriptor, so that a FIFO, a device or a folder is
-// refused at once instead of blocking or being read without end.
+// Reads a plan file of at most kMaxPlanBytes: a regular file (or a symbolic
+// link to one), or a pipe such as bash's <(ls *.mkv) or a FIFO, which is
+// read as ReadPlanPipe does, waiting at most ZORBEX_PLAN_PIPE_WAIT seconds.
+// It is opened without waiting and checked on the opened descriptor, so that
+// a device or a folder is refused at once instead of blocking or being read
+// without end.
 PlanText ReadPlanFile(const std::string& path);
 
 // Reads a plan from standard input, at most kMaxPlanBytes of it.
 PlanText ReadPlanStream(std::istream& in);
+
+// The message for a plan, named by `what`, that holds more than kMaxPlanBytes.
+std::string PlanTooLarge(const std::string& what);
 
 } // namespace zorbex::cli

@@ -128,8 +128,10 @@ bool AddPlanTitles(const CommandLine& commandLine, const std::filesystem::path& 
         PlannedTitle entry{std::move(title), path, std::nullopt};
         entry.title.number = static_cast<int>(planned.size()) + 1;
         if (entry.title.file) {
-            // A name on a line of standard input is relative to the working folder.
-            const std::filesystem::path plan = fromInput ? std::filesystem::path() : planPath;
+            // A name on a line of standard input or of a pipe is relative to
+            // the working folder: the program writing it, such as ls in
+            // <(ls *.mkv), runs there, and a pipe has no folder of its own.
+            const std::filesystem::path plan = fromInput || text.fromPipe ? std::filesystem::path() : planPath;
             try {
                 ReadTitleFile(entry, ResolveAgainstPlan(plan, *entry.title.file));
             } catch (const media::MediaError& error) {

@@ -305,12 +305,13 @@ void PrintTo(const PlanSourceCase& c, std::ostream* out) { *out << c.name; }
 
 class PlanSourceTest : public testing::TestWithParam<PlanSourceCase> {};
 
-// A plan that is no regular file, or that never ends, is refused at once
-// with a clear message: the command neither waits for a writer nor reads
-// without end.
-TEST_P(PlanSourceTest, IsRefusedAtOnce)
+// A plan that is no regular file or pipe, that never ends, or whose writer
+// never comes, is refused with a clear message: the command neither waits
+// for good nor reads without end. A pipe is waited for one second here.
+TEST_P(PlanSourceTest, IsRefused)
 {
     const PlanSourceCase& c = GetParam();
+    setenv("ZORBEX_PLAN_PIPE_WAIT", "1", 1);
     char folder[] = "/tmp/zorbex-cli-fifo-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string fifo = std::string(folder) + "/plan.txt";
@@ -328,6 +329,7 @@ TEST_P(PlanSourceTest, IsRefusedAtOnce)
             EXPECT_EQ(child.ReadAll(), message);
         }
     }
+    unsetenv("ZORBEX_PLAN_PIPE_WAIT");
     unlink(fifo.c_str());
     rmdir(folder);
 }
@@ -335,8 +337,9 @@ TEST_P(PlanSourceTest, IsRefusedAtOnce)
 INSTANTIATE_TEST_SUITE_P(
     Plans, PlanSourceTest,
     testing::Values(
-        PlanSourceCase{"Fifo", "FIFO", nullptr,
-                       "zorbex-estimate: cannot read plan file FIFO: it is a FIFO, not a plan file\n"},
+        PlanSourceCase{"FifoWithoutWriter", "FIFO", nullptr,
+                       "zorbex-estimate: waited 1 s for the plan from the pipe FIFO to be written, and nothing "
+                       "came (ZORBEX_PLAN_PIPE_WAIT sets the seconds)\n"},
         PlanSourceCase{"Device", "/dev/zero", nullptr,
                        "zorbex-estimate: cannot read plan file /dev/zero: it is a device, not a plan file\n"},
         PlanSourceCase{"StandardInputWithoutEnd", "-", "/dev/zero",
