@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 
 #include "app/dbus/activation_token.h"
 #include "app/dbus/dbus_single_instance.h"
+#include "app/title_and_bus_instance.h"
 #include "app/unshared_instance.h"
 #include "app/x11/ewmh_activation.h"
 #include "app/x11/startup_notification.h"
@@ -17,8 +19,9 @@
 namespace zorbex {
 
 // The session bus serves on every desktop, Wayland or X11, whichever Qt
-// plugin runs the window; the title search only where the window is an X11
-// window and no bus can be reached.
+// plugin runs the window. Where the window is an X11 window the title is
+// claimed and searched for as well, bus or not: it is the one key that every
+// copy on the display carries, also those started without the bus.
 QString LaunchTokenOfThisStart()
 {
     return dbus::ActivationTokenOfStart(std::getenv("XDG_ACTIVATION_TOKEN"), std::getenv("DESKTOP_STARTUP_ID"));
@@ -38,13 +41,15 @@ std::unique_ptr<SingleInstance> SingleInstanceFor(QGuiApplication& application, 
         // A start that hands over shows no window, so it completes its startup
         // notification itself.
         xcb_connection_t* connection = x11->connection();
-        return std::make_unique<dbus::DBusSingleInstance>(
+        auto onBus = std::make_unique<dbus::DBusSingleInstance>(
             bus, launchToken,
             [connection](QWindow& window, const QString& token) {
                 return x11::ActivateOnCurrentDesktop(connection, static_cast<xcb_window_t>(window.winId()),
                                                      token.toStdString());
             },
             [connection, startupId = launchToken.toStdString()] { x11::CompleteStartup(connection, startupId); });
+        return std::make_unique<TitleAndBusInstance>(
+            std::move(onBus), std::make_unique<x11::X11SingleInstance>(connection, launchToken.toStdString()));
     }
     if (x11)
         return std::make_unique<x11::X11SingleInstance>(x11->connection(), launchToken.toStdString());

@@ -15,7 +15,8 @@ namespace zorbex::dbus {
 // Single instance on the session bus: the first copy owns the application
 // id, the bus's arbiter for starts at the same moment, and later starts ask
 // it to come forward through org.freedesktop.Application, passing the token
-// their launcher gave them. The application title plays no part here.
+// their launcher gave them. The application title plays no part here; on
+// X11, TitleAndBusInstance claims and searches for it beside the bus.
 class DBusSingleInstance final : public SingleInstance {
 public:
     // How the window is activated, with the token of the start that asked

@@ -25,7 +25,8 @@ work=$(mktemp -d)
 # How the copies find each other: "title", the X11 title search, for which
 # the program is given no session bus, where it would look first; or "bus",
 # the session bus of the test (dbus-run-session, or the one with_xvfb.sh
-# starts for xfwm4). The window manager keeps its bus either way.
+# starts for xfwm4), where the copies claim the title as well, so that a
+# start without the bus finds them. The window manager keeps its bus either way.
 readonly hand_over=${ZORBEX_TEST_HAND_OVER:-title}
 readonly application_id=io.github.zorbex.Zorbex
 if [[ $hand_over == title ]]; then
@@ -77,9 +78,18 @@ desktop_of() { xprop -id "$1" _NET_WM_DESKTOP | sed -n 's/.* = //p'; }
 is_current_desktop() { [[ $(current_desktop) == "$1" ]]; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
+# What the next start is run by: nothing, or `env -u DBUS_SESSION_BUS_ADDRESS`
+# for a start as sudo, ssh -X or some launchers make it, without the bus.
+launch=()
+without_bus() {
+    launch=(env -u DBUS_SESSION_BUS_ADDRESS)
+    "$@"
+    launch=()
+}
+
 # Starts the program in the background; its pid is in $last_pid.
 start_program() {
-    "$zorbex" "$@" >>"$work/program.log" 2>&1 &
+    "${launch[@]}" "$zorbex" "$@" >>"$work/program.log" 2>&1 &
     last_pid=$!
     started+=("$last_pid")
 }
@@ -91,11 +101,16 @@ bus_owner() {
         awk '{ print $2 }'
 }
 
-# The running copy can be found by a later start.
+# Whether the first copy was started with the bus, and so owns the application id.
+first_on_bus=no
+
+# The running copy can be found by a later start: on the bus once it owns the
+# application id, else once it has claimed the title. (A copy on the bus
+# claims the title too; expect_single_copy counts that window.)
 has_claimed() {
-    case $hand_over in
-        title) (( $(count_of windows_titled "$application_title") >= 1 )) ;;
-        bus) [[ -n $(bus_owner) ]] ;;
+    case $first_on_bus in
+        yes) [[ -n $(bus_owner) ]] ;;
+        no) (( $(count_of windows_titled "$application_title") >= 1 )) ;;
     esac
 }
 
@@ -105,6 +120,8 @@ copy_is_up() {
 
 # Starts a first copy, waits for its window and sets $first_pid and $main_window.
 start_first_copy() {
+    first_on_bus=no
+    if [[ $hand_over == bus && ${#launch[@]} == 0 ]]; then first_on_bus=yes; fi
     start_program "$@"
     first_pid=$last_pid
     poll "$settle" copy_is_up || fail "the first copy showed no window"
@@ -127,7 +144,7 @@ show_other_window() {
 # A start that must hand over: it ends by itself with status 0.
 expect_hand_over() {
     local status=0
-    timeout "$hand_over_limit" "$zorbex" "$@" >>"$work/program.log" 2>&1 || status=$?
+    timeout "$hand_over_limit" "${launch[@]}" "$zorbex" "$@" >>"$work/program.log" 2>&1 || status=$?
     ((status == 0)) || fail "a start that should hand over ended with status $status (124: still running)"
 }
 
@@ -146,10 +163,12 @@ expect_single_copy() {
     titles=$(count_of windows_titled "$application_title")
     ((mains == 1)) || fail "$mains windows captioned '$main_caption', expected one"
     is_running "$first_pid" || fail "the first copy ended"
+    # Only a copy started with the bus holds the application id; a start that
+    # handed over through the title gave it up when it ended.
     if [[ $hand_over == bus ]]; then
-        ((titles == 0)) || fail "a copy found on the bus made a window titled '$application_title'"
-        [[ $(bus_owner) == "$first_pid" ]] || fail "$application_id is owned by '$(bus_owner)', not the first copy"
-        return 0
+        local owner=
+        [[ $first_on_bus == no ]] || owner=$first_pid
+        [[ $(bus_owner) == "$owner" ]] || fail "$application_id is owned by '$(bus_owner)', not by '$owner'"
     fi
     ((titles == 1)) || fail "$titles windows titled '$application_title', expected one"
     # The title's window is never seen: unmapped, so no window manager lists it.
@@ -278,6 +297,23 @@ second_start_completes_its_startup_notification() {
     expect_single_copy
 }
 
+# Copies started with and without the bus find each other by the title, in
+# either order: the second start brings the first forward and ends.
+second_start_across_the_bus() {
+    local first_launch=$1 second_launch=$2
+    $first_launch start_first_copy
+    show_other_window "Another program"
+    local started_at
+    started_at=$(now_ms)
+    $second_launch expect_hand_over
+    poll "$settle" is_active "$main_window" || fail "the first copy was not activated (active: $(active_window))"
+    report_hand_over_time "$started_at"
+    is_topmost "$main_window" || fail "the first copy is not on top"
+    expect_single_copy
+}
+start_without_the_bus_raises_the_first_on_the_bus() { second_start_across_the_bus "" without_bus; }
+start_on_the_bus_raises_the_first_without_it() { second_start_across_the_bus without_bus ""; }
+
 new_start_after_close_runs_normally() {
     start_first_copy
     close_and_expect_success "$first_pid" "$main_window"
@@ -294,6 +330,9 @@ case $case_name in
     second_start_on_another_desktop_restores_the_minimised_first_here | \
     foreign_window_with_the_title_ends_every_start | window_with_the_main_caption_does_not_count | \
     arguments_are_ignored | new_start_after_close_runs_normally | second_start_completes_its_startup_notification)
+        "$case_name" ;;
+    start_without_the_bus_raises_the_first_on_the_bus | start_on_the_bus_raises_the_first_without_it)
+        [[ $hand_over == bus ]] || fail "this case needs a session bus (ZORBEX_TEST_HAND_OVER=bus)"
         "$case_name" ;;
     *) fail "unknown case" ;;
 esac
