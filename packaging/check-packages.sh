@@ -5,15 +5,31 @@
 # justified is overridden inside the package, with the reason beside it.
 #   packaging/check-packages.sh [BUILD_DIR]
 # Without BUILD_DIR it configures and builds the release preset first.
+#
+# Everything runs under umask 002, as on machines where a user's files are
+# group-writable: there a checkout gives the sources mode 0664 (0775 for
+# scripts and folders), and a mode taken from a source file or from the umask
+# would reach the package (lintian: non-standard-file-perm 0664 != 0644).
+# That covers umask 022 too, which only takes more bits away. So the release
+# build is made from a copy of the working tree with group write added, in
+# build/umask-002: files keep their times, so the build there is incremental.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+umask 002
 
 if (($#)); then
     build=$1
 else
-    build=build/release
-    cmake --preset release >/dev/null
-    cmake --build --preset release
+    copy=build/umask-002
+    rm -rf "$copy/source"
+    mkdir -p "$copy/source"
+    # Tracked and new files of the working tree; a deleted one is left out.
+    git ls-files -z --cached --others --exclude-standard |
+        tar --null --files-from=- --ignore-failed-read -c 2>/dev/null | tar -x -C "$copy/source"
+    chmod -R g+w "$copy/source"
+    build=$copy/release
+    cmake --preset release -S "$copy/source" -B "$build" >/dev/null
+    cmake --build "$build"
 fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
