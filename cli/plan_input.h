@@ -17,7 +17,8 @@ struct PlanText {
 
 // Reads a plan file of at most kMaxPlanBytes: a regular file (or a symbolic
 // link to one), or a pipe such as bash's <(ls *.mkv) or a FIFO, which is
-// read as ReadPlanPipe does, waiting at most ZORBEX_PLAN_PIPE_WAIT seconds.
+// read until its writer closes it, waiting at most ZORBEX_PLAN_PIPE_WAIT
+// seconds (see plan_pipe.h), also for a FIFO that no writer has opened yet.
 // It is opened without waiting and checked on the opened descriptor, so that
 // a device or a folder is refused at once instead of blocking or being read
 // without end.
@@ -25,8 +26,5 @@ PlanText ReadPlanFile(const std::string& path);
 
 // Reads a plan from standard input, at most kMaxPlanBytes of it.
 PlanText ReadPlanStream(std::istream& in);
-
-// The message for a plan, named by `what`, that holds more than kMaxPlanBytes.
-std::string PlanTooLarge(const std::string& what);
 
 } // namespace zorbex::cli

@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "cli/plan_input.h"
-
 namespace zorbex::cli {
 
 // How long a plan from a pipe is waited for unless ZORBEX_PLAN_PIPE_WAIT
@@ -20,11 +18,5 @@ struct PlanPipeWait {
     std::optional<std::string> problem;
 };
 PlanPipeWait PlanPipeWaitFrom(const char* value);
-
-// Reads a plan from `fd`, the read end of a pipe or FIFO opened without
-// waiting, named `path` in messages: until its writer closes it, with the
-// bounds of standard input (kMaxPlanBytes), and for at most `wait` in all.
-// A FIFO that no writer has opened yet is waited for as well.
-PlanText ReadPlanPipe(int fd, const std::string& path, std::chrono::seconds wait);
 
 } // namespace zorbex::cli
