@@ -4,12 +4,15 @@
 #include <cstdio>
 
 #include "cli/display_names.h"
-#include "cli/selection_names.h"
-#include "cli/visible_text.h"
+#include "cli/shell_word.h"
+#include "planning/selection_names.h"
+#include "text/visible_text.h"
 #include "estimator/conversions.h"
 #include "estimator/errors.h"
 
 namespace zorbex::cli {
+using namespace zorbex::planning;
+using namespace zorbex::text;
 
 std::string Row(const std::string& label, const std::string& value)
 {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/disc_preset.h"
-#include "cli/encoder_args.h"
-#include "cli/fit_limit.h"
+#include "planning/disc_preset.h"
+#include "encoding/encoder_args.h"
+#include "planning/fit_limit.h"
 #include "estimator/recalculation.h"
 #include "media/media_info.h"
 
@@ -18,6 +18,8 @@
 // separator of the writer it is meant for: the user's for the readable
 // answer, a full stop for JSON.
 namespace zorbex::cli {
+using namespace zorbex::planning;
+using namespace zorbex::encoding;
 
 // One estimate of the window, with what was read from --input.
 struct EstimateAnswer {

@@ -5,11 +5,13 @@
 #include <cstdint>
 
 #include "cli/display_names.h"
-#include "cli/selection_names.h"
-#include "cli/utf8.h"
-#include "cli/visible_text.h"
+#include "planning/selection_names.h"
+#include "text/utf8.h"
+#include "text/visible_text.h"
 
 namespace zorbex::cli {
+using namespace zorbex::planning;
+using namespace zorbex::text;
 
 namespace {
 

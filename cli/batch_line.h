@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "cli/window_inputs.h"
+#include "planning/window_inputs.h"
 
 namespace zorbex::cli {
+using namespace zorbex::planning;
 
 // Reads one line of the batch format: a JSON object with the six field texts
 // "E1", "ComB1", "E4", "E5", "E6", "E9" (strings, taken byte for byte), "mode"

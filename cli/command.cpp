@@ -8,10 +8,11 @@
 #include "cli/commands.h"
 #include "cli/fd_streams.h"
 #include "cli/plan_titles.h"
-#include "cli/visible_text.h"
+#include "text/visible_text.h"
 #include "media/media_module.h"
 
 namespace zorbex::cli {
+using namespace zorbex::text;
 
 int ReportFailure(bool json, std::string_view message, std::ostream& out, std::ostream& err)
 {

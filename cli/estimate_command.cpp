@@ -1,10 +1,11 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
-#include "cli/measured_time.h"
+#include "planning/measured_time.h"
 #include "cli/option_errors.h"
 #include "estimator/errors.h"
 
 namespace zorbex::cli {
+using namespace zorbex::planning;
 
 int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
 {

@@ -1,11 +1,12 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
-#include "cli/fit_search.h"
+#include "planning/fit_search.h"
 #include "cli/option_errors.h"
-#include "cli/rate_ceiling.h"
+#include "planning/rate_ceiling.h"
 #include "estimator/errors.h"
 
 namespace zorbex::cli {
+using namespace zorbex::planning;
 
 std::optional<DiscAnswer> DiscAnswerFor(const CommandLine& commandLine)
 {

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "cli/utf8.h"
+#include "text/utf8.h"
 
 namespace zorbex::cli {
+using namespace zorbex::text;
 
 namespace {
 

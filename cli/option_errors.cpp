@@ -1,10 +1,11 @@
 #include "cli/option_errors.h"
 
-#include "cli/short_text.h"
+#include "text/short_text.h"
 #include "estimator/conversions.h"
 #include "estimator/errors.h"
 
 namespace zorbex::cli {
+using namespace zorbex::text;
 
 std::string OptionExpectation(InputControl control)
 {

@@ -2,17 +2,19 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/audio_tracks.h"
+#include "planning/audio_tracks.h"
 #include "cli/decimal_separator.h"
 #include "cli/exit_status.h"
-#include "cli/plan_file.h"
-#include "cli/reserve.h"
-#include "cli/running_time.h"
-#include "cli/selection_names.h"
-#include "cli/short_text.h"
-#include "cli/visible_text.h"
+#include "planning/plan_file.h"
+#include "planning/reserve.h"
+#include "planning/running_time.h"
+#include "planning/selection_names.h"
+#include "text/short_text.h"
+#include "text/visible_text.h"
 
 namespace zorbex::cli {
+using namespace zorbex::planning;
+using namespace zorbex::text;
 
 namespace {
 

@@ -6,12 +6,13 @@
 
 #include <vector>
 
-#include "cli/disc_preset.h"
-#include "cli/fit_limit.h"
-#include "cli/window_inputs.h"
+#include "planning/disc_preset.h"
+#include "planning/fit_limit.h"
+#include "planning/window_inputs.h"
 #include "media/media_info.h"
 
 namespace zorbex::cli {
+using namespace zorbex::planning;
 
 // What the command line asks for. The window state starts as the window's
 // initial state; each option replaces one field text or selection.

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "cli/title.h"
+#include "planning/title.h"
 #include "media/media_info.h"
 
 namespace zorbex::cli {
+using namespace zorbex::planning;
 
 // One title of a plan, handed to the authoring of --author: its window state
 // with the bit rate left open, its audio tracks and the file it is made from.

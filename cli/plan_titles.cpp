@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/plan_input.h"
+#include "planning/plan_input.h"
 #include "media/media_module.h"
 
 namespace zorbex::cli {
+using namespace zorbex::planning;
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "cli/plan_file.h"
+#include "planning/plan_file.h"
 #include "media/media_info.h"
 
 namespace zorbex::cli {
+using namespace zorbex::planning;
 
 // The running time of a probed file as the minutes and seconds field texts,
 // rounded up to whole seconds.

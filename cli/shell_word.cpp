@@ -1,9 +1,10 @@
 #include "cli/shell_word.h"
 
-#include "cli/utf8.h"
-#include "cli/visible_text.h"
+#include "text/utf8.h"
+#include "text/visible_text.h"
 
 namespace zorbex::cli {
+using namespace zorbex::text;
 
 namespace {
 
@@ -105,6 +106,19 @@ std::string LineEndDefinition()
     const std::string name(kLineEndVariable);
     // The "." keeps the line end from being stripped, and is then removed.
     return name + "=\"$(printf '\\012.')\" && " + name + "=\"${" + name + "%.}\" && ";
+}
+
+std::string ShellCommandLine(const std::vector<std::string>& words)
+{
+    std::string line;
+    bool lineEnds = false;
+    for (const std::string& word : words) {
+        if (!line.empty())
+            line += ' ';
+        line += ShellWord(word);
+        lineEnds = lineEnds || NeedsLineEndVariable(word);
+    }
+    return lineEnds ? LineEndDefinition() + line : line;
 }
 
 } // namespace zorbex::cli

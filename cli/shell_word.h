@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorbex::cli {
 
@@ -27,5 +28,10 @@ bool NeedsLineEndVariable(std::string_view word);
 
 // The definition of the line-end variable, ending in " && ".
 std::string LineEndDefinition();
+
+// A command line that every POSIX shell reads back word for word, each word
+// as ShellWord writes it, after the definition of the line-end variable when
+// a word needs it.
+std::string ShellCommandLine(const std::vector<std::string>& words);
 
 } // namespace zorbex::cli

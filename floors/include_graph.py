@@ -15,16 +15,23 @@ import re
 import sys
 
 # What each folder may include, its own folder included. The floors:
-# app -> ui -> media, estimator; cli -> media, estimator. The benchmarks and
-# the fuzz targets stand outside and may use every library but the program.
+# app -> ui -> authoring -> encoding -> planning -> text, media, estimator;
+# cli -> authoring and below. The window may link the disc domain; nothing
+# below the front ends includes cli/ or ui/. The benchmarks and the fuzz
+# targets stand outside and may use every library but the program.
+DOMAIN = {"authoring", "encoding", "planning", "text", "media", "estimator"}
 ALLOWED = {
     "estimator": {"estimator"},
     "media": {"media"},
-    "cli": {"cli", "media", "estimator"},
-    "ui": {"ui", "media", "estimator"},
-    "app": {"app", "ui", "media", "estimator"},
-    "bench": {"bench", "cli", "ui", "media", "estimator"},
-    "fuzz": {"fuzz", "cli", "media", "estimator"},
+    "text": {"text"},
+    "planning": {"planning", "text", "media", "estimator"},
+    "encoding": {"encoding", "planning", "text", "media", "estimator"},
+    "authoring": DOMAIN,
+    "cli": {"cli"} | DOMAIN,
+    "ui": {"ui"} | DOMAIN,
+    "app": {"app", "ui"} | DOMAIN,
+    "bench": {"bench", "cli", "ui"} | DOMAIN,
+    "fuzz": {"fuzz", "cli"} | DOMAIN,
 }
 SOURCE_SUFFIXES = {".h", ".cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/visible_text.h"
+#include "text/visible_text.h"
 #include "estimator/conversions.h"
 #include "estimator/errors.h"
 

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/command.h"
-#include "cli/plan_file.h"
+#include "planning/plan_file.h"
 
 using namespace zorbex::cli;
 

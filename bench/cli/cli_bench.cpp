@@ -10,10 +10,10 @@
 
 #include "cli/batch_line.h"
 #include "cli/display_names.h"
-#include "cli/selection_names.h"
+#include "planning/selection_names.h"
 #include "cli/batch_runner.h"
-#include "cli/fit_search.h"
-#include "cli/title.h"
+#include "planning/fit_search.h"
+#include "planning/title.h"
 
 namespace {
 

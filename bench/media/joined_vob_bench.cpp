@@ -4,6 +4,9 @@
 // 280 stamp resets) in FOLDER, reads the file twice (the second from the page
 // cache) and prints the time taken and the running time found against 281
 // times the segment's own. The file is removed at the end.
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,10 +15,31 @@
 #include <vector>
 
 #include "media/media_info.h"
-#include "media/tests/fixture_videos.h"
 
 namespace fs = std::filesystem;
 using zorbex::media::ProbeMedia;
+
+extern char** environ;
+
+namespace {
+
+// Runs a program found on PATH with `arguments`, without a shell; its status.
+int RunProgram(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,10 +48,10 @@ int main(int argc, char** argv)
     const fs::path joined = folder / "zorbex-bench-joined.mpg";
     constexpr int kCopies = 281;
     const std::vector<std::string> encode = {
-        zorbex::media::testing::FfmpegProgram(), "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+        "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
         "testsrc=size=720x480:rate=30000/1001:duration=22", "-f", "lavfi", "-i", "sine=sample_rate=48000:duration=22",
         "-vf", "noise=alls=30:allf=t", "-target", "ntsc-dvd", "-b:v", "5200k", segment.string()};
-    if (zorbex::media::testing::RunProgram(encode) != 0) {
+    if (RunProgram(encode) != 0) {
         std::fprintf(stderr, "ffmpeg could not make %s\n", segment.c_str());
         return 1;
     }

@@ -4,9 +4,10 @@
 
 #include "cli/answer_text.h"
 #include "cli/json_writer.h"
-#include "cli/visible_text.h"
+#include "text/visible_text.h"
 
 namespace zorbex::cli::author {
+using namespace zorbex::text;
 
 namespace {
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/author/manifest.h"
+#include "authoring/manifest.h"
 
 namespace zorbex::cli::author {
+using namespace zorbex::authoring;
 
 // One title as it went onto the disc.
 struct TitleResult {

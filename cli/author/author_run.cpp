@@ -8,22 +8,26 @@
 #include <cstdlib>
 
 #include "cli/author/author_report.h"
-#include "cli/author/disc_builder.h"
-#include "cli/author/fit_keeper.h"
-#include "cli/author/manifest.h"
-#include "cli/author/output_files.h"
+#include "authoring/disc_builder.h"
+#include "authoring/fit_keeper.h"
+#include "authoring/manifest.h"
+#include "authoring/output_files.h"
 #include "cli/author/progress_view.h"
-#include "cli/author/required_tools.h"
-#include "cli/author/stop_signals.h"
-#include "cli/author/title_encoder.h"
-#include "cli/author/vob_check.h"
-#include "cli/encoder_args.h"
-#include "cli/disc_preset.h"
-#include "cli/encoder_args.h"
+#include "authoring/required_tools.h"
+#include "authoring/stop_signals.h"
+#include "authoring/title_encoder.h"
+#include "authoring/vob_check.h"
+#include "encoding/encoder_args.h"
+#include "planning/disc_preset.h"
+#include "encoding/encoder_args.h"
 #include "cli/exit_status.h"
-#include "cli/visible_text.h"
+#include "text/visible_text.h"
 
 namespace zorbex::cli::author {
+using namespace zorbex::authoring;
+using namespace zorbex::encoding;
+using namespace zorbex::planning;
+using namespace zorbex::text;
 
 namespace {
 

@@ -9,9 +9,10 @@
 #include <cstdio>
 
 #include "cli/json_writer.h"
-#include "cli/visible_text.h"
+#include "text/visible_text.h"
 
 namespace zorbex::cli::author {
+using namespace zorbex::text;
 
 namespace {
 

@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "cli/encoder_args.h"
+#include "cli/shell_word.h"
+#include "encoding/encoder_args.h"
 #include "estimator/recalculation.h"
 #include "media/media_info.h"
 #include "media/tests/fixture_videos.h"
 
 namespace zorbex::cli {
+using namespace zorbex::encoding;
 namespace {
 
 // The word after `option` in a command, or "" when it is not there.

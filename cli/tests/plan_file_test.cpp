@@ -8,11 +8,12 @@
 
 #include "cli/command.h"
 #include "cli/exit_status.h"
-#include "cli/plan_file.h"
+#include "planning/plan_file.h"
 #include "cli/tests/command_run.h"
 #include "cli/tests/locale_environment.h"
 
 namespace zorbex::cli {
+using namespace zorbex::planning;
 namespace {
 
 using namespace std::string_literals;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "cli/encoder_args.h"
+#include "encoding/encoder_args.h"
 #include "cli/shell_word.h"
 #include "cli/tests/bash_script.h"
 
 namespace zorbex::cli {
+using namespace zorbex::encoding;
 namespace {
 
 using namespace std::string_literals;

@@ -1,0 +1,141 @@
+#include "authoring/disc_builder.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "authoring/child_process.h"
+#include "authoring/output_files.h"
+
+namespace zorbex::authoring {
+
+namespace {
+
+constexpr std::int64_t kChapterSeconds = 5 * 60;
+// dvdauthor and genisoimage copy the streams once; an hour is far more than
+// a full disc needs on any disk.
+constexpr int kAuthoringTimeout = 3600;
+
+std::string XmlText(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&apos;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string LogTail(const std::filesystem::path& log)
+{
+    const std::optional<std::string> text = ReadSmallRegularFile(log, 64 * 1024 * 1024);
+    if (!text)
+        return "";
+    std::string last;
+    std::size_t start = 0;
+    while (start < text->size()) {
+        const std::size_t end = std::min(text->find('\n', start), text->size());
+        const std::string line = text->substr(start, end - start);
+        if (line.rfind("ERR:", 0) == 0 || last.empty())
+            last = line;
+        start = end + 1;
+    }
+    return last.substr(0, 300);
+}
+
+} // namespace
+
+std::string ChapterList(std::int64_t seconds)
+{
+    std::string list = "0";
+    for (std::int64_t at = kChapterSeconds; at < seconds; at += kChapterSeconds)
+        list += "," + std::to_string(at / 60) + ":00";
+    return list;
+}
+
+std::string DvdauthorXml(const std::filesystem::path& destination, const std::vector<AuthoredTitle>& titles)
+{
+    std::string xml = "<dvdauthor dest=\"" + XmlText(destination.string()) + "\">\n <vmgm />\n <titleset>\n  <titles>\n"
+                      "   <video format=\"ntsc\" />\n";
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        xml += "   <pgc>\n    <vob file=\"" + XmlText(titles[i].stream.string()) + "\" chapters=\"" +
+               ChapterList(titles[i].seconds) + "\" />\n";
+        if (i + 1 < titles.size())
+            xml += "    <post>jump title " + std::to_string(i + 2) + ";</post>\n";
+        xml += "   </pgc>\n";
+    }
+    return xml + "  </titles>\n </titleset>\n</dvdauthor>\n";
+}
+
+std::string VolumeName(const std::filesystem::path& folder)
+{
+    std::string name;
+    for (char c : std::filesystem::absolute(folder).lexically_normal().filename().string()) {
+        if (name.size() == 32)
+            break;
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) && u < 0x80)
+            name += static_cast<char>(std::toupper(u));
+        else if (c == '_' || c == '-' || c == ' ' || c == '.')
+            name += '_';
+    }
+    return name.find_first_not_of('_') == std::string::npos ? "DVD_VIDEO" : name;
+}
+
+AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
+                              const std::vector<AuthoredTitle>& titles)
+{
+    AuthoringOutcome outcome;
+    const std::filesystem::path control = folder / "dvdauthor.xml";
+    const std::filesystem::path log = folder / "dvdauthor.log";
+    RemoveQuietly(log);
+    // dvdauthor runs in the folder and reads names relative to it: XML turns
+    // a line break or a tab of an attribute into a space, and holds no other
+    // control character at all, while a folder's name may hold any of them.
+    if (!WriteFileAtomically(control, DvdauthorXml(dvdFolder.filename(), titles), outcome.problem))
+        return outcome;
+    // Without menus dvdauthor takes the menus' video format from the environment.
+    setenv("VIDEO_FORMAT", "NTSC", 1);
+    ChildOptions options;
+    options.logPath = log.string();
+    options.timeoutSeconds = kAuthoringTimeout;
+    options.workingDirectory = folder.string();
+    const ChildOutcome run = RunChild({"dvdauthor", "-x", control.filename().string()}, options);
+    if (!run.Succeeded()) {
+        outcome.problem = "dvdauthor " + run.Describe() + "; " + log.string() + ": " + LogTail(log);
+        return outcome;
+    }
+    if (const std::optional<std::string> text = ReadSmallRegularFile(log, 64 * 1024 * 1024)) {
+        for (std::size_t at = text->find("WARN:"); at != std::string::npos; at = text->find("WARN:", at + 5))
+            ++outcome.warnings;
+        if (text->find("ERR:") != std::string::npos) {
+            outcome.problem = "dvdauthor reported an error; " + log.string() + ": " + LogTail(log);
+            return outcome;
+        }
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
+std::optional<std::string> RunGenisoimage(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
+                                          const std::filesystem::path& image)
+{
+    const std::filesystem::path log = folder / "genisoimage.log";
+    RemoveQuietly(log);
+    ChildOptions options;
+    options.logPath = log.string();
+    options.timeoutSeconds = kAuthoringTimeout;
+    const ChildOutcome run = RunChild({"genisoimage", "-quiet", "-dvd-video", "-V", VolumeName(folder), "-o",
+                                       image.string(), dvdFolder.string()},
+                                      options);
+    if (run.Succeeded())
+        return std::nullopt;
+    return "genisoimage " + run.Describe() + "; " + log.string() + ": " + LogTail(log);
+}
+
+} // namespace zorbex::authoring

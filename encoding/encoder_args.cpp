@@ -1,0 +1,171 @@
+#include "encoding/encoder_args.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "encoding/file_name_limit.h"
+
+namespace zorbex::encoding {
+using namespace zorbex::planning;
+
+namespace {
+
+std::string Kilobits(std::int32_t rate) { return std::to_string(rate) + "k"; }
+
+std::size_t MappedAudioTracks(const EncodeSettings& settings)
+{
+    const std::size_t wanted = settings.audioRates.size();
+    return settings.inputAudioStreams ? std::min(wanted, *settings.inputAudioStreams) : wanted;
+}
+
+std::int64_t AudioRateSum(const EncodeSettings& settings)
+{
+    std::int64_t sum = 0;
+    for (std::int32_t rate : settings.audioRates)
+        sum += rate;
+    return sum;
+}
+
+std::string Joined(const std::vector<std::string>& parts)
+{
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += (joined.empty() ? "" : ",") + part;
+    return joined;
+}
+
+void AppendAudio(std::vector<std::string>& words, const EncodeSettings& settings)
+{
+    const std::size_t tracks = MappedAudioTracks(settings);
+    if (tracks == 0) {
+        words.push_back("-an");
+        return;
+    }
+    for (std::size_t i = 0; i < tracks; ++i)
+        words.insert(words.end(), {"-map", "0:a:" + std::to_string(i)});
+    words.insert(words.end(), {"-c:a", "ac3"});
+    for (std::size_t i = 0; i < tracks; ++i)
+        words.insert(words.end(), {"-b:a:" + std::to_string(i), Kilobits(settings.audioRates[i])});
+    // -target makes every track 48 kHz; without aresample's timestamp
+    // correction a 44.1 kHz track's AC-3 frames come out unevenly spaced,
+    // which the DVD author refuses to multiplex cleanly.
+    words.insert(words.end(), {"-af", "aresample=async=1"});
+}
+
+} // namespace
+
+std::int32_t AverageVideoRateFor(double mpgMegabytes, std::int64_t seconds, std::int64_t audioRateSum)
+{
+    if (seconds <= 0)
+        return 0;
+    // megabytes = (video + audio) x 2048/2018 x seconds / 8 / 1.024 / 1024
+    const double total = mpgMegabytes * 1024.0 * 1.024 * 8.0 / static_cast<double>(seconds) * 2018.0 / 2048.0;
+    const double video = std::floor(total - static_cast<double>(audioRateSum));
+    return static_cast<std::int32_t>(std::clamp(video, 0.0, 1e9));
+}
+
+std::int32_t EncodeVideoCeiling(const EncodeSettings& settings) { return VideoRateCeiling(AudioRateSum(settings)); }
+
+VideoRates EncodeVideoRates(const EncodeSettings& settings)
+{
+    const std::int32_t ceiling = EncodeVideoCeiling(settings);
+    if (settings.mode == EncodingMode::ModeCBR) {
+        const std::int32_t rate = std::clamp(settings.fittedBitRate, 1, ceiling);
+        return {rate, rate, rate};
+    }
+    const std::int32_t average =
+        std::clamp(AverageVideoRateFor(settings.mpgMegabytes, settings.seconds, AudioRateSum(settings)), 1, ceiling);
+    return {average, average, 0};
+}
+
+std::vector<std::string> FfmpegCommand(const EncodeSettings& settings, const std::string& output)
+{
+    const VideoRates rates = EncodeVideoRates(settings);
+    const PictureHandling picture = ChoosePictureHandling(settings.source, settings.frameRate, settings.frameSize);
+    // -nostdin: a block of these lines piped into a shell must not be read
+    // by ffmpeg as its keyboard. -y: a second run replaces the first's output.
+    std::vector<std::string> words = {"ffmpeg", "-nostdin", "-y", "-i",
+                                      settings.input ? FfmpegPathWord(*settings.input) : "INPUT", "-map", "0:v:0"};
+    // -target sets the DVD muxer, MPEG-2 video, AC-3 audio at 48 kHz, the
+    // GOP of 18, the packet size and the mux rate, and its own video rates
+    // as stream options: only the ":v" forms below replace them.
+    words.insert(words.end(), {"-target", "ntsc-dvd"});
+    if (!picture.filters.empty())
+        words.insert(words.end(), {"-vf", Joined(picture.filters)});
+    words.insert(words.end(), {"-r", "30000/1001", "-s", picture.frameSize, "-aspect", picture.aspect});
+    if (picture.interlaced)
+        words.insert(words.end(), {"-flags:v", "+ilme+ildct"});
+    words.insert(words.end(), {"-b:v", Kilobits(rates.average), "-maxrate:v", Kilobits(rates.maximum)});
+    if (rates.minimum > 0)
+        words.insert(words.end(), {"-minrate:v", Kilobits(rates.minimum)});
+    words.insert(words.end(), {"-bufsize:v", std::to_string(kDvdVideoBufferBits)});
+    // Content too complex for its rate (grain, noise) needs coarser steps
+    // than the linear quantiser's: without them the encoder runs out of its
+    // video buffer. A buffer half full at the start keeps a short title from
+    // spending a whole buffer more than its rate.
+    words.insert(words.end(), {"-non_linear_quant:v", "1", "-qmax:v", "28", "-rc_init_occupancy:v",
+                               std::to_string(kDvdVideoBufferBits / 2)});
+    AppendAudio(words, settings);
+    words.push_back(FfmpegPathWord(output));
+    return words;
+}
+
+std::vector<std::string> MakeOutputFolderCommand(const std::string& folder) { return {"mkdir", "-p", "--", folder}; }
+
+std::string EncodeOutputPath(const EncodeSettings& settings)
+{
+    std::string stem;
+    if (settings.titleNumber) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%02d-", *settings.titleNumber);
+        stem = number;
+    }
+    std::string ending = ".mpg";
+    if (settings.input) {
+        // The extension stays in the name, so that film.mkv and film.mp4
+        // beside each other get outputs of their own.
+        std::filesystem::path file = std::filesystem::path(*settings.input).filename();
+        const std::string extension = file.extension().string();
+        file.replace_extension();
+        stem += file.string() + (extension.empty() ? "" : "-" + extension.substr(1));
+        ending = "-dvd.mpg";
+    } else
+        stem += "OUTPUT";
+    return (std::filesystem::path(settings.outputFolder) / FileNameWithin(stem, ending)).string();
+}
+
+std::string FfmpegPathWord(const std::string& path)
+{
+    std::string word = path;
+    if (!word.empty() && word.front() == '-')
+        word = "./" + word;
+    if (word.find(':') != std::string::npos)
+        word = "file:" + word;
+    return word;
+}
+
+EncodeSettings EncodeSettingsFor(const EstimateRequest& clamped, std::int32_t bitRate, std::int64_t mpgHundredths,
+                                 const std::vector<std::int32_t>& audioRates,
+                                 const std::optional<media::MediaInfo>& file, const std::string& outputFolder,
+                                 std::optional<int> titleNumber)
+{
+    EncodeSettings settings;
+    settings.mode = clamped.mode;
+    settings.frameRate = clamped.frameRate;
+    settings.frameSize = clamped.frameSize;
+    settings.fittedBitRate = bitRate;
+    settings.mpgMegabytes = static_cast<double>(mpgHundredths) / 100.0;
+    settings.seconds = std::int64_t{clamped.minutes} * 60 + clamped.seconds;
+    settings.audioRates = audioRates.empty() ? std::vector<std::int32_t>{clamped.audioBitRate} : audioRates;
+    settings.outputFolder = outputFolder;
+    settings.titleNumber = titleNumber;
+    if (file) {
+        settings.input = file->path.string();
+        settings.source = SourcePicture{file->width, file->height, file->frameRate};
+        settings.inputAudioStreams = file->audio.size();
+    }
+    return settings;
+}
+
+} // namespace zorbex::encoding

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "encoding/encode_picture.h"
+#include "planning/rate_ceiling.h"
+#include "estimator/request.h"
+#include "media/media_info.h"
+
+namespace zorbex::encoding {
+using namespace zorbex::planning;
+
+// The DVD's video buffer (224 KiB, in bits).
+inline constexpr std::int64_t kDvdVideoBufferBits = 1'835'008;
+
+// Where the encodes go unless --output-dir names another folder: a folder of
+// their own, so that a folder plan run again does not take them for titles.
+inline constexpr const char* kDefaultOutputFolder = "dvd-encodes";
+
+// One title's encode: what the fit found and the settings it was made for.
+struct EncodeSettings {
+    std::optional<std::string> input;  // the video file; empty gives the template name INPUT
+    std::optional<SourcePicture> source; // what was read from it
+    EncodingMode mode = EncodingMode::ModeCQ;
+    FrameRate frameRate = FrameRate::Fps29_97;
+    FrameSize frameSize = FrameSize::Size352x480;
+    std::int32_t fittedBitRate = 0;    // the average (CBR) or the maximum (CQ) that fits
+    double mpgMegabytes = 0;           // the estimate at that bit rate
+    std::int64_t seconds = 0;          // the running time the estimate took
+    std::vector<std::int32_t> audioRates;      // one per audio track, kbit/s
+    std::optional<std::size_t> inputAudioStreams; // how many the input has, when known
+    std::string outputFolder = kDefaultOutputFolder;
+    std::optional<int> titleNumber;    // a plan's titles are numbered in their outputs' names
+};
+
+// The video rates of the encode, each at most the ceiling that leaves room
+// for the audio tracks in the DVD's mux rate. CBR: all three are the fitted
+// rate. CQ: one pass at the average rate that gives the estimated MPG size,
+// with that average as its hard maximum, so that the video buffer holds the
+// size on any content (a two-pass encode of very complex or very simple
+// content aborts in ffmpeg's rate control, and a higher maximum lets
+// complex content overshoot by a fifth).
+struct VideoRates {
+    std::int32_t average = 0;
+    std::int32_t maximum = 0;
+    std::int32_t minimum = 0; // 0: no minimum
+};
+VideoRates EncodeVideoRates(const EncodeSettings& settings);
+
+// The encode of a title at the bit rate found. `audioRates` are the listed
+// tracks; when empty, one track of the title's clamped audio rate. A plan's
+// titles pass their number, which starts their outputs' names.
+EncodeSettings EncodeSettingsFor(const EstimateRequest& clamped, std::int32_t bitRate, std::int64_t mpgHundredths,
+                                 const std::vector<std::int32_t>& audioRates,
+                                 const std::optional<media::MediaInfo>& file, const std::string& outputFolder,
+                                 std::optional<int> titleNumber);
+
+// The highest video rate that leaves room for the title's audio tracks.
+std::int32_t EncodeVideoCeiling(const EncodeSettings& settings);
+
+// The average video rate, in whole kbit/s rounded down, at which the CBR
+// estimate of the same running time and audio gives at most `mpgMegabytes`:
+// the CBR size formula solved for the video rate.
+std::int32_t AverageVideoRateFor(double mpgMegabytes, std::int64_t seconds, std::int64_t audioRateSum);
+
+// The ffmpeg command line (program name first) that makes a DVD-compliant
+// MPEG-2 program stream of the title in `output`.
+std::vector<std::string> FfmpegCommand(const EncodeSettings& settings, const std::string& output);
+
+// The command that makes the output folder.
+std::vector<std::string> MakeOutputFolderCommand(const std::string& folder);
+
+// The encode's output in the output folder: film.mkv gives
+// FOLDER/film-mkv-dvd.mpg, title 3 of a plan FOLDER/03-film-mkv-dvd.mpg, and
+// a title without a file FOLDER/OUTPUT.mpg. A name beyond the 255 bytes that
+// file systems take is shortened (FileNameWithin).
+std::string EncodeOutputPath(const EncodeSettings& settings);
+
+// A file name as a word that ffmpeg reads as that file and nothing else: a
+// name with a colon gets "file:" (else "a:b.mkv" is protocol "a"), and a
+// relative one beginning with "-" gets "./" (else "-" is standard input and
+// "-y.mpg" an option).
+std::string FfmpegPathWord(const std::string& path);
+
+} // namespace zorbex::encoding

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "planning/fit_limit.h"
+
+namespace zorbex::planning {
+
+// The sizes the estimate gives are in megabytes of 1,048,576 bytes (in CBR
+// mode kbit/s x s / 8 / 1.024 / 1024), and a recordable DVD holds a whole
+// number of 2,048-byte sectors.
+inline constexpr std::int64_t kBytesPerMegabyte = 1'048'576;
+inline constexpr std::int64_t kBytesPerSector = 2'048;
+
+// A named disc for --fit: "dvd5", the single-layer recordable disc, and
+// "dvd9", the dual-layer one.
+struct DiscPreset {
+    std::string_view name;
+    std::string_view description;
+    std::int64_t sectors;
+
+    std::int64_t Bytes() const { return sectors * kBytesPerSector; }
+    // The capacity in the estimate's megabytes, exactly: "4482.625".
+    std::string MegabytesText() const;
+    // What a fit must stay below: the capacity's whole megabytes. For dvd5
+    // that is 4482, the limit from which the window colours a VOB red, so a
+    // bit rate that fits dvd5 never shows red in the window.
+    FitLimit Limit() const;
+};
+
+std::span<const DiscPreset> DiscPresets();
+
+// "dvd5" or "dvd9", in any case.
+std::optional<DiscPreset> DiscPresetNamed(std::string_view name);
+
+// A --fit value: a disc name or a size in megabytes.
+struct FitTarget {
+    FitLimit limit;
+    std::optional<DiscPreset> disc;
+};
+std::optional<FitTarget> ParseFitTarget(std::string_view text, std::string_view decimalSeparator = ".");
+
+// "1,234,567": bytes written with thousands separators, so that the
+// capacities can be read at a glance ("1.234.567" where a comma is the
+// decimal separator).
+std::string GroupedDigits(std::int64_t value, char groupSeparator = ',');
+
+} // namespace zorbex::planning
