@@ -5,6 +5,7 @@
 
 #include "authoring/child_process.h"
 #include "authoring/output_files.h"
+#include "planning/video_standard.h"
 
 namespace zorbex::authoring {
 
@@ -61,7 +62,7 @@ std::string ChapterList(std::int64_t seconds)
 std::string DvdauthorXml(const std::filesystem::path& destination, const std::vector<AuthoredTitle>& titles)
 {
     std::string xml = "<dvdauthor dest=\"" + XmlText(destination.string()) + "\">\n <vmgm />\n <titleset>\n  <titles>\n"
-                      "   <video format=\"ntsc\" />\n";
+                      "   <video format=\"" + std::string(planning::kDiscStandard.dvdauthorXmlFormat) + "\" />\n";
     for (std::size_t i = 0; i < titles.size(); ++i) {
         xml += "   <pgc>\n    <vob file=\"" + XmlText(titles[i].stream.string()) + "\" chapters=\"" +
                ChapterList(titles[i].seconds) + "\" />\n";
@@ -100,7 +101,7 @@ AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::fi
     if (!WriteFileAtomically(control, DvdauthorXml(dvdFolder.filename(), titles), outcome.problem))
         return outcome;
     // Without menus dvdauthor takes the menus' video format from the environment.
-    setenv("VIDEO_FORMAT", "NTSC", 1);
+    setenv("VIDEO_FORMAT", std::string(planning::kDiscStandard.dvdauthorEnvFormat).c_str(), 1);
     ChildOptions options;
     options.logPath = log.string();
     options.timeoutSeconds = kAuthoringTimeout;

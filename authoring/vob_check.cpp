@@ -48,11 +48,13 @@ std::vector<std::string> VobProblems(std::string_view ffprobeJson)
         if (stream.value("codec_name", "") != "mpeg2video")
             problems.push_back("video is " + stream.value("codec_name", std::string("unknown")) + ", not MPEG-2");
         const std::string rate = stream.value("r_frame_rate", "");
-        if (rate != "30000/1001" && rate != "25/1")
-            problems.push_back("frame rate " + rate + " is not a DVD frame rate (30000/1001 or 25/1)");
+        // 25/1 is the other DVD standard's rate, which a disc may hold too.
+        const std::string discRate(planning::kDiscStandard.outputRate.ratio);
+        if (rate != discRate && rate != "25/1")
+            problems.push_back("frame rate " + rate + " is not a DVD frame rate (" + discRate + " or 25/1)");
         const long long maximum = std::max(Number(stream, "max_bit_rate"), Number(stream, "bit_rate"));
         if (maximum > kDvdMaxVideoBitsPerSecond)
-            problems.push_back("video rate " + std::to_string(maximum) + " bit/s is above the DVD's 9800000");
+            problems.push_back("video rate " + std::to_string(maximum) + " bit/s is above the DVD's " + std::to_string(kDvdMaxVideoBitsPerSecond));
     }
     if (videos != 1)
         problems.push_back(std::to_string(videos) + " video streams, not 1");
@@ -77,7 +79,7 @@ std::vector<std::string> CheckVobs(const std::filesystem::path& videoTs, double 
         bytes += static_cast<double>(std::filesystem::file_size(vob, error));
     if (seconds > 0 && bytes * 8 / seconds > static_cast<double>(kDvdMuxBitsPerSecond))
         problems.push_back("the titles' mean rate of " + std::to_string(static_cast<long long>(bytes * 8 / seconds)) +
-                           " bit/s is above the DVD's mux rate of 10080000");
+                           " bit/s is above the DVD's mux rate of " + std::to_string(kDvdMuxBitsPerSecond));
     for (const std::filesystem::path& vob : vobs) {
         const CapturedOutput probe = CaptureChild(
             {"ffprobe", "-v", "error", "-show_entries",

@@ -5,11 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "planning/video_standard.h"
+
 namespace zorbex::authoring {
 
 // The DVD's limits a VOB is checked against.
-inline constexpr long long kDvdMaxVideoBitsPerSecond = 9'800'000;
-inline constexpr long long kDvdMuxBitsPerSecond = 10'080'000;
+inline constexpr long long kDvdMaxVideoBitsPerSecond = planning::kDiscStandard.maxVideoKbits * 1000LL;
+inline constexpr long long kDvdMuxBitsPerSecond = planning::kDiscStandard.muxRateKbits * 1000LL;
 
 // What is wrong with a VOB, from ffprobe's JSON answer (-show_entries
 // format=format_name,bit_rate:stream=codec_type,codec_name,r_frame_rate,

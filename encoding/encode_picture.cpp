@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "planning/video_standard.h"
+
 namespace zorbex::encoding {
+using namespace zorbex::planning;
 
 namespace {
 
@@ -15,15 +18,8 @@ struct Size {
 
 Size FrameSizeOf(FrameSize size)
 {
-    switch (size) {
-    case FrameSize::Size352x240:
-        return {352, 240};
-    case FrameSize::Size352x480:
-        return {352, 480};
-    case FrameSize::Size720x480:
-        break;
-    }
-    return {720, 480};
+    const FrameSizeFacts& facts = FrameSizeFactsOf(size);
+    return {facts.width, facts.height};
 }
 
 std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
@@ -34,15 +30,19 @@ int EvenAtMost(double value, int limit)
     return std::min(std::max(even, 2), limit);
 }
 
-enum class RateKind { Film, Ntsc, Other };
+// Film is telecined up to the output rate, a source at the output rate kept,
+// any other converted.
+enum class RateKind { Film, Output, Other };
+
+double Fps(const FrameRateFacts& rate) { return static_cast<double>(rate.numerator) / rate.denominator; }
 
 RateKind KindOf(const media::Rational& rate)
 {
     const double fps = rate.AsDouble();
-    if (std::abs(fps - 24000.0 / 1001.0) < 0.01 || std::abs(fps - 24.0) < 0.01)
+    if (std::abs(fps - Fps(kDiscStandard.filmRate)) < 0.01 || std::abs(fps - 24.0) < 0.01)
         return RateKind::Film;
-    if (std::abs(fps - 30000.0 / 1001.0) < 0.01)
-        return RateKind::Ntsc;
+    if (std::abs(fps - Fps(kDiscStandard.outputRate)) < 0.01)
+        return RateKind::Output;
     return RateKind::Other;
 }
 
@@ -76,7 +76,7 @@ PictureHandling ChoosePictureHandling(const std::optional<SourcePicture>& source
     handling.frameSize = SizeText(frame.width, frame.height);
 
     const RateKind kind = source ? KindOf(source->frameRate)
-                                 : (estimateRate == FrameRate::Fps23_976 ? RateKind::Film : RateKind::Ntsc);
+                                 : (estimateRate == kDiscStandard.filmRate.rate ? RateKind::Film : RateKind::Output);
     const std::string sourceRate = source ? RateText(source->frameRate) + " fps source" : "the title";
 
     // Square pixels are assumed for other sources: the display aspect is the
@@ -100,7 +100,7 @@ PictureHandling ChoosePictureHandling(const std::optional<SourcePicture>& source
         pictureWidth = EvenAtMost(frame.width * sourceAspect / displayAspect, frame.width);
 
     if (kind == RateKind::Film && source && std::abs(source->frameRate.AsDouble() - 24.0) < 0.01)
-        handling.filters.push_back("fps=24000/1001");
+        handling.filters.push_back("fps=" + std::string(kDiscStandard.filmRate.ratio));
     // The display aspect comes from -aspect, whatever the scaler's pixels.
     if (source)
         handling.filters.push_back("scale=" + std::to_string(pictureWidth) + ":" + std::to_string(pictureHeight));
@@ -108,15 +108,16 @@ PictureHandling ChoosePictureHandling(const std::optional<SourcePicture>& source
         handling.filters.push_back("pad=" + std::to_string(frame.width) + ":" + std::to_string(frame.height) + ":" +
                                    std::to_string((frame.width - pictureWidth) / 2) + ":" +
                                    std::to_string((frame.height - pictureHeight) / 2));
+    const std::string outputFps(kDiscStandard.outputRate.name);
     if (kind == RateKind::Film) {
         handling.filters.push_back("telecine=first_field=top:pattern=23");
         handling.filters.push_back("setfield=tff");
         handling.interlaced = true;
-        handling.frameRateNote = sourceRate + ", telecined to 29.97 fps (3:2 pull-down)";
-    } else if (kind == RateKind::Ntsc)
-        handling.frameRateNote = sourceRate + ", kept at 29.97 fps";
+        handling.frameRateNote = sourceRate + ", telecined to " + outputFps + " fps (3:2 pull-down)";
+    } else if (kind == RateKind::Output)
+        handling.frameRateNote = sourceRate + ", kept at " + outputFps + " fps";
     else
-        handling.frameRateNote = sourceRate + ", frames repeated or dropped to 29.97 fps";
+        handling.frameRateNote = sourceRate + ", frames repeated or dropped to " + outputFps + " fps";
 
     if (!known)
         handling.pictureNote = std::string(source ? "a " + SizeText(source->width, source->height) + " picture"

@@ -10,8 +10,8 @@
 namespace zorbex::encoding {
 
 // What the encode does to the source's frames and picture so that the stream
-// is one an NTSC DVD player plays: every title comes out at 29.97 fps, in a
-// DVD frame size, shown at 4:3 or 16:9.
+// is one a DVD player of the disc's standard plays: every title comes out at
+// the standard's output rate, in a DVD frame size, shown at 4:3 or 16:9.
 struct PictureHandling {
     // The video filters, in order, joined with commas for -vf; empty: none.
     std::vector<std::string> filters;
@@ -30,10 +30,10 @@ struct SourcePicture {
     media::Rational frameRate;
 };
 
-// A 23.976 fps film is telecined to 29.97 fps (3:2 pull-down: every other
-// frame shown for three fields), as DVD players take no 23.976 stream
-// without pull-down flags, which ffmpeg does not write. A 29.97 fps source is
-// kept; any other rate is converted by repeating or dropping frames, and the
+// A film (23.976 or 24 fps) is telecined to the output rate (3:2 pull-down:
+// every other frame shown for three fields), as DVD players take no film-rate
+// stream without pull-down flags, which ffmpeg does not write. A source at
+// the output rate is kept; any other rate is converted by repeating or dropping frames, and the
 // note says so. The picture is scaled to the frame size of the estimate; a
 // wide source is shown at 16:9 where the frame size allows it on a DVD (720
 // wide), and letterboxed in 4:3 where it does not.

@@ -59,8 +59,10 @@ std::int32_t AverageVideoRateFor(double mpgMegabytes, std::int64_t seconds, std:
 {
     if (seconds <= 0)
         return 0;
-    // megabytes = (video + audio) x 2048/2018 x seconds / 8 / 1.024 / 1024
-    const double total = mpgMegabytes * 1024.0 * 1.024 * 8.0 / static_cast<double>(seconds) * 2018.0 / 2048.0;
+    // megabytes = (video + audio) x pack/payload x seconds / 8 / 1.024 / 1024
+    const double total = mpgMegabytes * 1024.0 * 1.024 * 8.0 / static_cast<double>(seconds) *
+                         static_cast<double>(kDiscStandard.packPayloadBytes) /
+                         static_cast<double>(kDiscStandard.packBytes);
     const double video = std::floor(total - static_cast<double>(audioRateSum));
     return static_cast<std::int32_t>(std::clamp(video, 0.0, 1e9));
 }
@@ -90,10 +92,10 @@ std::vector<std::string> FfmpegCommand(const EncodeSettings& settings, const std
     // -target sets the DVD muxer, MPEG-2 video, AC-3 audio at 48 kHz, the
     // GOP of 18, the packet size and the mux rate, and its own video rates
     // as stream options: only the ":v" forms below replace them.
-    words.insert(words.end(), {"-target", "ntsc-dvd"});
+    words.insert(words.end(), {"-target", std::string(kDiscStandard.ffmpegTarget)});
     if (!picture.filters.empty())
         words.insert(words.end(), {"-vf", Joined(picture.filters)});
-    words.insert(words.end(), {"-r", "30000/1001", "-s", picture.frameSize, "-aspect", picture.aspect});
+    words.insert(words.end(), {"-r", std::string(kDiscStandard.outputRate.ratio), "-s", picture.frameSize, "-aspect", picture.aspect});
     if (picture.interlaced)
         words.insert(words.end(), {"-flags:v", "+ilme+ildct"});
     words.insert(words.end(), {"-b:v", Kilobits(rates.average), "-maxrate:v", Kilobits(rates.maximum)});

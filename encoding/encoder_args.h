@@ -7,6 +7,7 @@
 
 #include "encoding/encode_picture.h"
 #include "planning/rate_ceiling.h"
+#include "planning/video_standard.h"
 #include "estimator/request.h"
 #include "media/media_info.h"
 
@@ -14,7 +15,7 @@ namespace zorbex::encoding {
 using namespace zorbex::planning;
 
 // The DVD's video buffer (224 KiB, in bits).
-inline constexpr std::int64_t kDvdVideoBufferBits = 1'835'008;
+inline constexpr std::int64_t kDvdVideoBufferBits = kDiscStandard.videoBufferBits;
 
 // Where the encodes go unless --output-dir names another folder: a folder of
 // their own, so that a folder plan run again does not take them for titles.
@@ -25,8 +26,8 @@ struct EncodeSettings {
     std::optional<std::string> input;  // the video file; empty gives the template name INPUT
     std::optional<SourcePicture> source; // what was read from it
     EncodingMode mode = EncodingMode::ModeCQ;
-    FrameRate frameRate = FrameRate::Fps29_97;
-    FrameSize frameSize = FrameSize::Size352x480;
+    FrameRate frameRate = EstimateRequest{}.frameRate; // the window's own defaults
+    FrameSize frameSize = EstimateRequest{}.frameSize;
     std::int32_t fittedBitRate = 0;    // the average (CBR) or the maximum (CQ) that fits
     double mpgMegabytes = 0;           // the estimate at that bit rate
     std::int64_t seconds = 0;          // the running time the estimate took

@@ -10,8 +10,6 @@ namespace zorbex::planning {
 
 namespace {
 
-constexpr double kNavigationPackRate = 28;
-
 bool FitsAt(const std::vector<OpenBitRateTitle>& titles, std::int32_t bitRate, FitLimit limit)
 {
     std::int64_t total = 0;
@@ -26,11 +24,13 @@ bool FitsAt(const std::vector<OpenBitRateTitle>& titles, std::int32_t bitRate, F
 
 } // namespace
 
-std::int32_t VideoRateCeiling(std::int64_t audioRateSum)
+std::int32_t VideoRateCeiling(std::int64_t audioRateSum, const VideoStandard& standard)
 {
-    const double payload = kDvdMuxRate * 2018.0 / 2048.0 - kNavigationPackRate;
+    const double payload = standard.muxRateKbits * static_cast<double>(standard.packPayloadBytes) /
+                               static_cast<double>(standard.packBytes) -
+                           standard.navigationPackKbits;
     const double video = std::floor(payload - static_cast<double>(audioRateSum));
-    return static_cast<std::int32_t>(std::clamp(video, 1.0, static_cast<double>(kDvdMaxVideoRate)));
+    return static_cast<std::int32_t>(std::clamp(video, 1.0, static_cast<double>(standard.maxVideoKbits)));
 }
 
 std::int32_t CommonVideoCeiling(const std::vector<OpenBitRateTitle>& titles)

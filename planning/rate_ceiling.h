@@ -6,20 +6,21 @@
 
 #include "planning/fit_limit.h"
 #include "planning/title.h"
+#include "planning/video_standard.h"
 
 namespace zorbex::planning {
 
-// A DVD player reads the disc at 10,080 kbit/s: video, every audio track and
-// the multiplex's own packs share it. The video may also never exceed 9800.
-inline constexpr std::int32_t kDvdMuxRate = 10'080;
-inline constexpr std::int32_t kDvdMaxVideoRate = 9800;
+// A DVD player reads the disc at the standard's mux rate: video, every audio
+// track and the multiplex's own packs share it. The video also has a maximum
+// of its own.
+inline constexpr std::int32_t kDvdMuxRate = kDiscStandard.muxRateKbits;
+inline constexpr std::int32_t kDvdMaxVideoRate = kDiscStandard.maxVideoKbits;
 
 // The highest video rate, in kbit/s, that leaves room in the mux rate for
 // audio tracks of `audioRateSum` kbit/s: the mux rate less the pack and packet
-// headers (18 + 12 bytes of every 2,048-byte pack, as the estimate's
-// 2048/2018 counts them), less one navigation pack per group of pictures
-// (18 frames at 29.97 fps: 28 kbit/s), less the audio.
-std::int32_t VideoRateCeiling(std::int64_t audioRateSum);
+// headers (30 bytes of every pack, as the estimate's packBytes/payload counts
+// them), less one navigation pack per group of pictures, less the audio.
+std::int32_t VideoRateCeiling(std::int64_t audioRateSum, const VideoStandard& standard = kDiscStandard);
 
 // The lowest ceiling of the titles: a common bit rate must leave room for the
 // audio of each.

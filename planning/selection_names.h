@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "text/ascii_case.h"
+#include "planning/video_standard.h"
 #include "estimator/request.h"
 
 namespace zorbex::planning {
@@ -24,14 +25,15 @@ inline constexpr std::array<Choice<EncodingMode>, 2> kModeChoices = {{
     {EncodingMode::ModeCQ, "CQ"},
     {EncodingMode::ModeCBR, "CBR"},
 }};
+// The rates and sizes are the disc standard's, named as its table names them.
 inline constexpr std::array<Choice<FrameRate>, 2> kFrameRateChoices = {{
-    {FrameRate::Fps29_97, "29.97"},
-    {FrameRate::Fps23_976, "23.976"},
+    {kDiscStandard.frameRates[0].rate, kDiscStandard.frameRates[0].name},
+    {kDiscStandard.frameRates[1].rate, kDiscStandard.frameRates[1].name},
 }};
 inline constexpr std::array<Choice<FrameSize>, 3> kFrameSizeChoices = {{
-    {FrameSize::Size352x240, "352x240"},
-    {FrameSize::Size352x480, "352x480"},
-    {FrameSize::Size720x480, "720x480"},
+    {kDiscStandard.frameSizes[0].size, kDiscStandard.frameSizes[0].name},
+    {kDiscStandard.frameSizes[1].size, kDiscStandard.frameSizes[1].name},
+    {kDiscStandard.frameSizes[2].size, kDiscStandard.frameSizes[2].name},
 }};
 
 std::string_view ModeName(EncodingMode mode);
