@@ -5,15 +5,13 @@
 
 #include "planning/disc_preset.h"
 #include "planning/fit_search.h"
+#include "planning/units.h"
 #include "estimator/errors.h"
 
 namespace zorbex::authoring {
 using namespace zorbex::planning;
 
 namespace {
-
-// The estimate's VOB size is its MPG size times 1.03, rounded to hundredths.
-constexpr double kVobPerMpg = 1.03;
 
 std::optional<std::int64_t> ScaledTotal(const std::vector<OpenBitRateTitle>& titles, std::int32_t bitRate,
                                         const std::vector<double>& scale)
@@ -32,8 +30,8 @@ std::optional<std::int64_t> ScaledTotal(const std::vector<OpenBitRateTitle>& tit
 
 std::int64_t PlannedBytes(const OpenBitRateTitle& title, std::int32_t bitRate)
 {
-    const std::int64_t hundredths = title.SizesAt(bitRate).mpgHundredths;
-    return (hundredths * kBytesPerMegabyte + 99) / 100;
+    // Up: a plan that counts a title short could overfill the disc.
+    return BytesOfHundredths(title.SizesAt(bitRate).mpgHundredths, Rounding::Up);
 }
 
 std::optional<std::int32_t> HighestRateWithin(const std::vector<OpenBitRateTitle>& titles, std::int64_t bytes,
@@ -50,8 +48,10 @@ std::optional<std::int32_t> HighestRateWithin(const std::vector<OpenBitRateTitle
     double largest = 1.0;
     for (double factor : scale)
         largest = std::max(largest, factor);
+    // Only where the search starts, not a size: unrounded, so that it starts
+    // where it always did.
     const double megabytes = static_cast<double>(bytes) / static_cast<double>(kBytesPerMegabyte);
-    const FitLimit limit{static_cast<std::int64_t>(std::floor(megabytes * 100.0 * kVobPerMpg / largest)) + 1};
+    const FitLimit limit{static_cast<std::int64_t>(std::floor(megabytes * 100.0 * VobPerMpg() / largest)) + 1};
     std::optional<std::int32_t> rate;
     try {
         rate = FindHighestFittingBitRate(titles, limit);

@@ -7,8 +7,7 @@ namespace zorbex {
 
 namespace {
 
-// 1.03: the VOB is 3 % larger than the MPG; 1.024: bytes per kilobyte / 1000.
-constexpr Fixed4 kVobFactor = Fixed4::Parse("1.03");
+// 1.024: bytes per kilobyte / 1000.
 constexpr Fixed4 kKiloFactor = Fixed4::Parse("1.024");
 
 std::int32_t TotalSeconds(const EstimateRequest& r)

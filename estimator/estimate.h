@@ -4,9 +4,14 @@
 #include <string_view>
 
 #include "estimator/cq_profile.h"
+#include "estimator/fixed4.h"
 #include "estimator/request.h"
 
 namespace zorbex {
+
+// The VOB is 3 % larger than the MPG: the VOB size is the MPG size times this,
+// rounded to hundredths.
+inline constexpr Fixed4 kVobFactor = Fixed4::Parse("1.03");
 
 struct SizeEstimate {
     double mpgMegabytes = 0;

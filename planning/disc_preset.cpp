@@ -34,7 +34,8 @@ std::string DiscPreset::MegabytesText() const
     return text;
 }
 
-FitLimit DiscPreset::Limit() const { return FitLimit{Bytes() / kBytesPerMegabyte * 100}; }
+// Rounded down twice: a fit below the capacity's whole megabytes is below the capacity.
+FitLimit DiscPreset::Limit() const { return FitLimit{HundredthsOfBytes(Bytes(), Rounding::Down) / 100 * 100}; }
 
 std::span<const DiscPreset> DiscPresets() { return kPresets; }
 

@@ -7,14 +7,9 @@
 #include <string_view>
 
 #include "planning/fit_limit.h"
+#include "planning/units.h"
 
 namespace zorbex::planning {
-
-// The sizes the estimate gives are in megabytes of 1,048,576 bytes (in CBR
-// mode kbit/s x s / 8 / 1.024 / 1024), and a recordable DVD holds a whole
-// number of 2,048-byte sectors.
-inline constexpr std::int64_t kBytesPerMegabyte = 1'048'576;
-inline constexpr std::int64_t kBytesPerSector = 2'048;
 
 // A named disc for --fit: "dvd5", the single-layer recordable disc, and
 // "dvd9", the dual-layer one.
