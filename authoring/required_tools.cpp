@@ -4,19 +4,18 @@
 
 #include <array>
 #include <set>
+#include <vector>
+
+#include "encoding/encoder.h"
 
 namespace zorbex::authoring {
 
 namespace {
 
-struct Tool {
-    std::string_view program;
-    std::string_view package;
-};
+using Tool = encoding::RequiredTool;
 
-constexpr std::array kTools = {
-    Tool{"ffmpeg", "ffmpeg"},
-    Tool{"ffprobe", "ffmpeg"},
+// The encoder's own tools come first, then the disc's.
+constexpr std::array kDiscTools = {
     Tool{"dvdauthor", "dvdauthor"},
     Tool{"genisoimage", "genisoimage"},
 };
@@ -41,7 +40,10 @@ std::optional<std::string> MissingToolsMessage(std::string_view path)
 {
     std::string programs;
     std::set<std::string_view> packages;
-    for (const Tool& tool : kTools) {
+    std::vector<Tool> tools(encoding::DefaultEncoder().RequiredTools().begin(),
+                            encoding::DefaultEncoder().RequiredTools().end());
+    tools.insert(tools.end(), kDiscTools.begin(), kDiscTools.end());
+    for (const Tool& tool : tools) {
         if (OnPath(path, tool.program))
             continue;
         programs += (programs.empty() ? "" : ", ") + std::string(tool.program);

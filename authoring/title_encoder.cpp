@@ -3,16 +3,15 @@
 #include <algorithm>
 
 #include "authoring/output_files.h"
-#include "authoring/progress_line.h"
+#include "encoding/encoder.h"
 
 namespace zorbex::authoring {
 
 CommandLines WithProgress(const CommandLines& commands)
 {
-    CommandLines result = commands;
-    for (auto& words : result)
-        if (!words.empty())
-            words.insert(words.begin() + 1, {"-nostdin", "-nostats", "-progress", "pipe:3"});
+    CommandLines result;
+    for (const auto& words : commands)
+        result.push_back(encoding::DefaultEncoder().WithProgress(words));
     return result;
 }
 
@@ -28,7 +27,7 @@ ChildOutcome RunEncode(const CommandLines& commands, std::int64_t durationMicros
         ChildOptions options;
         options.logPath = log.string();
         options.onLine = [&](std::string_view line) {
-            const ProgressLine parsed = ParseProgressLine(line);
+            const encoding::EncodeProgress parsed = encoding::DefaultEncoder().ParseProgress(line);
             if (parsed.outTimeMicroseconds && durationMicroseconds > 0)
                 done = std::min(1.0, static_cast<double>(*parsed.outTimeMicroseconds) /
                                          static_cast<double>(durationMicroseconds));
