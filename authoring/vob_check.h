@@ -16,7 +16,7 @@ inline constexpr long long kDvdMuxBitsPerSecond = planning::kDiscStandard.muxRat
 // What is wrong with a VOB, from ffprobe's JSON answer (-show_entries
 // format=format_name,bit_rate:stream=codec_type,codec_name,r_frame_rate,
 // bit_rate,max_bit_rate -of json): not an MPEG program stream, not one
-// MPEG-2 video stream, a frame rate a DVD does not have (29.97 and 25 fps),
+// MPEG-2 video stream, a frame rate a DVD does not have (the standard's and 25 fps),
 // or a video rate above 9.8 Mbit/s. Empty when nothing is.
 std::vector<std::string> VobProblems(std::string_view ffprobeJson);
 

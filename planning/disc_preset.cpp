@@ -56,6 +56,13 @@ std::optional<FitTarget> ParseFitTarget(std::string_view text, std::string_view 
     return std::nullopt;
 }
 
+std::int64_t ImageTargetBytes(const FitTarget& target, FitLimit reserve)
+{
+    if (target.disc)
+        return target.disc->Bytes() - BytesOfHundredths(reserve.hundredths, Rounding::Up);
+    return BytesOfHundredths(target.limit.hundredths - reserve.hundredths, Rounding::Up) - 1;
+}
+
 std::string GroupedDigits(std::int64_t value, char groupSeparator)
 {
     const std::string digits = std::to_string(value < 0 ? -value : value);

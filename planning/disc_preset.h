@@ -39,6 +39,12 @@ struct FitTarget {
 };
 std::optional<FitTarget> ParseFitTarget(std::string_view text, std::string_view decimalSeparator = ".");
 
+// The most bytes a disc image may take on the target with `reserve` kept
+// free: a disc's exact capacity less the reserve rounded up (4,700,372,992 for
+// dvd5, whose fits stay below 4482 MB, since the image is checked against the
+// disc itself), or the last byte below a size given in megabytes.
+std::int64_t ImageTargetBytes(const FitTarget& target, FitLimit reserve);
+
 // "1,234,567": bytes written with thousands separators, so that the
 // capacities can be read at a glance ("1.234.567" where a comma is the
 // decimal separator).

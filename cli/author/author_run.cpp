@@ -40,7 +40,8 @@ std::int64_t AuthoringAllowance(std::size_t titles, std::int64_t seconds)
     return 960 * 1024 + 2 * (8192 + 4096 * static_cast<std::int64_t>(titles) + 16 * seconds);
 }
 
-std::int64_t BytesOf(FitLimit limit) { return limit.hundredths * kBytesPerMegabyte / 100; }
+// Down: a size in megabytes never becomes more bytes than it is.
+std::int64_t BytesOf(FitLimit limit) { return BytesOfHundredths(limit.hundredths, Rounding::Down); }
 
 std::string TitleFileName(std::size_t number)
 {
@@ -330,13 +331,14 @@ int Run::Go()
         weightTotal_ += titleSeconds * passes;
         seconds += request.minutes * 60LL + request.seconds;
     }
-    // The image stays below the fit's limit, as the titles' VOBs do in a plan.
-    targetBytes_ = BytesOf(*commandLine_.fit) - 1;
+    // The titles stay below the fit's limit, as their VOBs do in a plan; the
+    // image is checked against the disc's own bytes, less the reserve.
+    targetBytes_ = ImageTargetBytes(*commandLine_.fitTarget, commandLine_.reserve);
     allowance_ = AuthoringAllowance(titles_.size(), seconds);
     std::vector<OpenBitRateTitle> open;
     for (const AuthoringTitle& title : titles_)
         open.push_back(title.title);
-    FitKeeper keeper(open, targetBytes_ - allowance_);
+    FitKeeper keeper(open, BytesOf(*commandLine_.fit) - 1 - allowance_);
     report_.budgetBytes = keeper.SpaceLeft();
     report_.firstRate = keeper.RateFor(0);
     if (!report_.firstRate)
