@@ -99,6 +99,12 @@ struct FitCase {
     WindowInputs inputs;
     std::int32_t limitMegabytes;
     Shape shape; // what the scan must see, so the row tests what it claims to
+    // The answer worked out apart from this code: a bisection over the plain
+    // estimates of zorbex-estimate --max N (the VOB below the limit at N and
+    // not at N + 1), and for CBR also the size formula by hand,
+    // (video + audio) x 2048/2018 x s / 8 / 1.024 / 1024 x 1.03. 0: nothing
+    // fits; empty: no worked figure, the scan alone decides.
+    std::optional<std::int32_t> anchor = std::nullopt;
 };
 
 class FitSearchTest : public testing::TestWithParam<FitCase> {};
@@ -112,22 +118,30 @@ TEST_P(FitSearchTest, AgreesWithExhaustiveScan)
     const std::vector<OpenBitRateTitle> titles = {OpenBitRateTitle(c.inputs)};
     const FitLimit limit{std::int64_t{c.limitMegabytes} * 100};
     EXPECT_EQ(FindHighestFittingBitRate(titles, limit), scan.highestBelow);
+    // The scan shares the estimator with the search: the figures worked out
+    // by hand hold both to the numbers a person can check.
+    if (c.anchor) {
+        const std::optional<std::int32_t> expected =
+            *c.anchor == 0 ? std::nullopt : std::optional<std::int32_t>(*c.anchor);
+        EXPECT_EQ(scan.highestBelow, expected);
+        EXPECT_EQ(FindHighestFittingBitRate(titles, limit), expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, FitSearchTest,
     testing::Values(
-        FitCase{"InitialWindow4300", Title(CQ, F2997, S480, false, "224", "180", "00"), 4300, Shape::Rising},
-        FitCase{"InitialWindow4482", Title(CQ, F2997, S480, false, "224", "180", "00"), 4482, Shape::Rising},
-        FitCase{"InitialWindowCbr", Title(CBR, F2997, S480, false, "224", "180", "00"), 4300, Shape::Rising},
+        FitCase{"InitialWindow4300", Title(CQ, F2997, S480, false, "224", "180", "00"), 4300, Shape::Rising, 3267},
+        FitCase{"InitialWindow4482", Title(CQ, F2997, S480, false, "224", "180", "00"), 4482, Shape::Rising, 3437},
+        FitCase{"InitialWindowCbr", Title(CBR, F2997, S480, false, "224", "180", "00"), 4300, Shape::Rising, 2971},
         FitCase{"Cq720PaddedFilm", Title(CQ, F23976, S720, true, "384", "95", "30", "8", "110"), 4300,
-                Shape::Rising},
-        FitCase{"Cq240", Title(CQ, F2997, S240, false, "448", "240", "00", "0", "80"), 4482, Shape::Rising},
-        FitCase{"CbrLongFilm", Title(CBR, F23976, S720, true, "192", "150", "00"), 4482, Shape::Rising},
+                Shape::Rising, 5631},
+        FitCase{"Cq240", Title(CQ, F2997, S240, false, "448", "240", "00", "0", "80"), 4482, Shape::Rising, 2884},
+        FitCase{"CbrLongFilm", Title(CBR, F23976, S720, true, "192", "150", "00"), 4482, Shape::Rising, 3804},
         FitCase{"EverythingFits", Title(CQ, F2997, S480, false, "224", "10", "00"), 4300, Shape::Rising},
-        FitCase{"NothingFitsCbr", Title(CBR, F2997, S480, false, "1536", "999", "59"), 4300, Shape::Rising},
+        FitCase{"NothingFitsCbr", Title(CBR, F2997, S480, false, "1536", "999", "59"), 4300, Shape::Rising, 0},
         FitCase{"NothingFitsCq", Title(CQ, F2997, S720, true, "224", "500", "00"), 4300, Shape::Rising},
-        FitCase{"DualLayerLimit", Title(CQ, F2997, S720, false, "224", "300", "00"), 8100, Shape::Rising},
+        FitCase{"DualLayerLimit", Title(CQ, F2997, S720, false, "224", "300", "00"), 8100, Shape::Rising, 3423},
         FitCase{"ClampedInputs", Title(CQ, F2997, S480, false, "-5", "0", "75", "-3", "150"), 4300,
                 Shape::Rising},
         // A large clip makes the CQ slope negative: the size falls as the bit
