@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "media/file_kind.h"
 #include "media/media_info.h"
 
 namespace zorbex::media {
@@ -18,17 +19,14 @@ namespace {
     throw MediaError(path.string() + ": " + cause);
 }
 
-const char* KindName(mode_t mode)
+std::string KindName(mode_t mode)
 {
     if (S_ISDIR(mode))
         return "is a folder, not a video file";
-    if (S_ISFIFO(mode))
-        return "is a FIFO (a named pipe), not a video file; only regular files are read";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "is a device, not a video file; only regular files are read";
-    if (S_ISSOCK(mode))
-        return "is a socket, not a video file; only regular files are read";
-    return "is not a regular file; only regular files are read";
+    const std::string kind = FileKindName(mode);
+    if (kind == "not a regular file")
+        return "is not a regular file; only regular files are read";
+    return "is " + kind + ", not a video file; only regular files are read";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "media/file_kind.h"
 #include "planning/plan_file.h"
 #include "planning/plan_pipe.h"
 
@@ -22,18 +23,6 @@ static_assert(kMaxPlanBytes == 1024 * 1024, "the message below states the limit"
 std::string TooLarge(const std::string& what)
 {
     return what + " holds more than 1 MiB (1,048,576 bytes), the most a plan may hold";
-}
-
-// What a file that is not a regular file is, for the message.
-const char* KindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a regular file";
 }
 
 class Descriptor {
@@ -115,7 +104,8 @@ PlanText ReadPlanFile(const std::string& path)
         return ReadPlanPipe(fd.get(), path, wait.seconds);
     }
     if (!S_ISREG(status.st_mode))
-        return {std::nullopt, "cannot read " + name + ": it is " + KindOf(status.st_mode) + ", not a plan file"};
+        return {std::nullopt,
+                "cannot read " + name + ": it is " + media::FileKindName(status.st_mode) + ", not a plan file"};
     if (status.st_size > static_cast<off_t>(kMaxPlanBytes))
         return {std::nullopt, TooLarge(name)};
     std::string content;
