@@ -5,6 +5,7 @@
 #include "encoding/encoder_args.h"
 #include "cli/shell_word.h"
 #include "cli/tests/bash_script.h"
+#include "media/tests/fixture_videos.h"
 
 namespace zorbex::cli {
 using namespace zorbex::encoding;
@@ -33,7 +34,7 @@ TEST_P(ShellWordTest, PrintsAWordThatEveryShellReadsBackExactly)
     EXPECT_TRUE(std::none_of(printed.begin(), printed.end(),
                              [](char b) { return static_cast<unsigned char>(b) < 0x20 || b == 0x7f; }));
 
-    const test_support::ScratchFolder folder;
+    const media::testing::TemporaryFolder folder;
     const std::string script =
         (NeedsLineEndVariable(c.word) ? LineEndDefinition() : "") + "printf '%s\\0' " + printed + "\n";
     for (const char* shell : test_support::kPosixShells) {
