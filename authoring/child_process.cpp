@@ -12,7 +12,6 @@
 #include <cstring>
 #include <optional>
 
-#include "authoring/stop_signals.h"
 
 namespace zorbex::authoring {
 
@@ -40,6 +39,7 @@ struct RawRun {
     std::function<void()> onTick;
     int timeoutSeconds = 0;
     std::string workingDirectory;
+    const ChildContext* context = nullptr;
 };
 
 void Ask(pid_t pid, int signal) { kill(-pid, signal); }
@@ -51,6 +51,16 @@ ChildOutcome Run(const RawRun& run)
     for (const std::string& word : *run.arguments)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
+    // Everything exec needs is made before fork: the child may only make
+    // async-signal-safe calls. The program is looked up on the given PATH.
+    std::vector<char*> envp;
+    for (const std::string& word : run.context->environment)
+        envp.push_back(const_cast<char*>(word.c_str()));
+    envp.push_back(nullptr);
+    const std::optional<std::string> program =
+        FindProgram(SearchPath(run.context->environment), (*run.arguments)[0]);
+    const CancelToken* cancel = run.context->cancel;
+    auto cancelled = [&] { return cancel != nullptr && cancel->Cancelled(); };
     const char* workingDirectory = run.workingDirectory.empty() ? nullptr : run.workingDirectory.c_str();
 
     const int logFd = run.logPath.empty() ? open("/dev/null", O_WRONLY | O_CLOEXEC)
@@ -93,11 +103,16 @@ ChildOutcome Run(const RawRun& run)
             dup2(dataPipe[1], run.pipeTarget);
         // A folder that cannot be entered is told apart by a negative number.
         int sign = -1;
+        int error = ENOENT;
         if (workingDirectory == nullptr || chdir(workingDirectory) == 0) {
-            execvp(argv[0], argv.data());
+            if (program) {
+                execve(program->c_str(), argv.data(), envp.data());
+                error = errno;
+            }
             sign = 1;
-        }
-        const int error = sign * errno;
+        } else
+            error = errno;
+        error *= sign;
         [[maybe_unused]] const ssize_t ignored = write(execPipe[1], &error, sizeof error);
         _exit(127);
     }
@@ -132,7 +147,7 @@ ChildOutcome Run(const RawRun& run)
     bool pipeOpen = run.pipeTarget >= 0;
     char buffer[8192];
     while (!exited || pipeOpen) {
-        pollfd fds[2] = {{pipeOpen ? dataPipe[0] : -1, POLLIN, 0}, {StopWakeFd(), POLLIN, 0}};
+        pollfd fds[2] = {{pipeOpen ? dataPipe[0] : -1, POLLIN, 0}, {cancel != nullptr ? cancel->WakeFd() : -1, POLLIN, 0}};
         const int ready = poll(fds, 2, exited ? 1000 : kTickMilliseconds);
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             const ssize_t n = read(dataPipe[0], buffer, sizeof buffer);
@@ -150,8 +165,8 @@ ChildOutcome Run(const RawRun& run)
             run.onTick();
         const auto now = std::chrono::steady_clock::now();
         const bool overTime = run.timeoutSeconds > 0 && now - start > std::chrono::seconds(run.timeoutSeconds);
-        if ((StopSignal() != 0 || overTime) && !askedAt) {
-            outcome.stopped = StopSignal() != 0;
+        if ((cancelled() || overTime) && !askedAt) {
+            outcome.stopped = cancelled();
             outcome.timedOut = !outcome.stopped;
             Ask(pid, SIGTERM);
             askedAt = now;
@@ -165,7 +180,7 @@ ChildOutcome Run(const RawRun& run)
     else if (WIFSIGNALED(status))
         outcome.signal = WTERMSIG(status);
     // A stop asked while the child was ending still counts as a stop.
-    outcome.stopped = outcome.stopped || StopSignal() != 0;
+    outcome.stopped = outcome.stopped || cancelled();
     return outcome;
 }
 
@@ -192,6 +207,7 @@ ChildOutcome RunChild(const std::vector<std::string>& arguments, const ChildOpti
     run.onTick = options.onTick;
     run.timeoutSeconds = options.timeoutSeconds;
     run.workingDirectory = options.workingDirectory;
+    run.context = &options.context;
     std::string pending;
     if (options.onLine) {
         run.pipeTarget = 3;
@@ -208,13 +224,15 @@ ChildOutcome RunChild(const std::vector<std::string>& arguments, const ChildOpti
     return Run(run);
 }
 
-CapturedOutput CaptureChild(const std::vector<std::string>& arguments, std::size_t maxBytes, int timeoutSeconds)
+CapturedOutput CaptureChild(const std::vector<std::string>& arguments, std::size_t maxBytes, int timeoutSeconds,
+                            const ChildContext& context)
 {
     CapturedOutput captured;
     RawRun run;
     run.arguments = &arguments;
     run.pipeTarget = 1;
     run.timeoutSeconds = timeoutSeconds;
+    run.context = &context;
     run.onBytes = [&](const char* data, std::size_t size) {
         captured.output.append(data, std::min(size, maxBytes - std::min(maxBytes, captured.output.size())));
     };

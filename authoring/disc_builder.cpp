@@ -89,7 +89,7 @@ std::string VolumeName(const std::filesystem::path& folder)
 }
 
 AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
-                              const std::vector<AuthoredTitle>& titles)
+                              const std::vector<AuthoredTitle>& titles, const ChildContext& context)
 {
     AuthoringOutcome outcome;
     const std::filesystem::path control = folder / "dvdauthor.xml";
@@ -101,8 +101,10 @@ AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::fi
     if (!WriteFileAtomically(control, DvdauthorXml(dvdFolder.filename(), titles), outcome.problem))
         return outcome;
     // Without menus dvdauthor takes the menus' video format from the environment.
-    setenv("VIDEO_FORMAT", std::string(planning::kDiscStandard.dvdauthorEnvFormat).c_str(), 1);
     ChildOptions options;
+    options.context = context;
+    options.context.environment =
+        WithVariable(context.environment, "VIDEO_FORMAT", planning::kDiscStandard.dvdauthorEnvFormat);
     options.logPath = log.string();
     options.timeoutSeconds = kAuthoringTimeout;
     options.workingDirectory = folder.string();
@@ -124,13 +126,14 @@ AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::fi
 }
 
 std::optional<std::string> RunGenisoimage(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
-                                          const std::filesystem::path& image)
+                                          const std::filesystem::path& image, const ChildContext& context)
 {
     const std::filesystem::path log = folder / "genisoimage.log";
     RemoveQuietly(log);
     ChildOptions options;
     options.logPath = log.string();
     options.timeoutSeconds = kAuthoringTimeout;
+    options.context = context;
     const ChildOutcome run = RunChild({"genisoimage", "-quiet", "-dvd-video", "-V", VolumeName(folder), "-o",
                                        image.string(), dvdFolder.string()},
                                       options);

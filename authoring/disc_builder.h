@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "authoring/child_process.h"
+
 namespace zorbex::authoring {
 
 // A finished title for dvdauthor: its MPEG program stream and running time.
@@ -34,10 +36,10 @@ struct AuthoringOutcome {
 // Runs dvdauthor in `folder`, which holds `dvdFolder`; the titles' streams are
 // named relative to `folder`.
 AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
-                              const std::vector<AuthoredTitle>& titles);
+                              const std::vector<AuthoredTitle>& titles, const ChildContext& context);
 
 // Builds the image from the folder holding VIDEO_TS.
 std::optional<std::string> RunGenisoimage(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
-                                          const std::filesystem::path& image);
+                                          const std::filesystem::path& image, const ChildContext& context);
 
 } // namespace zorbex::authoring

@@ -25,7 +25,9 @@ nlohmann::json ToJson(const FinishedTitle& title)
     return {{"input", title.input},
             {"inputSize", title.inputSize},
             {"inputModifiedNanoseconds", title.inputModifiedNanoseconds},
-            {"requested", title.requested},
+            // A list of command lines, as manifests of two-pass encodes held
+            // them, so that the manifests of earlier versions are still read.
+            {"requested", nlohmann::json::array({title.requested})},
             {"plannedRate", title.plannedRate},
             {"plannedBytes", title.plannedBytes},
             {"tries", tries},
@@ -39,7 +41,9 @@ FinishedTitle FromJson(const nlohmann::json& entry)
     title.input = entry.at("input").get<std::string>();
     title.inputSize = entry.at("inputSize").get<std::int64_t>();
     title.inputModifiedNanoseconds = entry.at("inputModifiedNanoseconds").get<std::int64_t>();
-    title.requested = entry.at("requested").get<CommandLines>();
+    const auto requested = entry.at("requested").get<std::vector<std::vector<std::string>>>();
+    if (requested.size() == 1) // anything else is no command of this version: never reused
+        title.requested = requested.front();
     title.plannedRate = entry.at("plannedRate").get<std::int32_t>();
     title.plannedBytes = entry.at("plannedBytes").get<std::int64_t>();
     for (const nlohmann::json& attempt : entry.at("tries"))

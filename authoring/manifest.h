@@ -8,8 +8,6 @@
 
 namespace zorbex::authoring {
 
-using CommandLines = std::vector<std::vector<std::string>>;
-
 // One encode, as tried: the rate and the bytes it gave.
 struct EncodeTry {
     std::int32_t bitRate = 0;
@@ -24,7 +22,7 @@ struct FinishedTitle {
     std::string input;
     std::int64_t inputSize = 0;
     std::int64_t inputModifiedNanoseconds = 0;
-    CommandLines requested;
+    std::vector<std::string> requested; // the encoder's command line
     std::int32_t plannedRate = 0;
     std::int64_t plannedBytes = 0;
     std::vector<EncodeTry> tries; // the first encode, then each re-encode

@@ -61,7 +61,8 @@ std::vector<std::string> VobProblems(std::string_view ffprobeJson)
     return problems;
 }
 
-std::vector<std::string> CheckVobs(const std::filesystem::path& videoTs, double seconds, int& checked)
+std::vector<std::string> CheckVobs(const std::filesystem::path& videoTs, double seconds, int& checked,
+                                   const ChildContext& context)
 {
     checked = 0;
     std::vector<std::filesystem::path> vobs;
@@ -85,7 +86,7 @@ std::vector<std::string> CheckVobs(const std::filesystem::path& videoTs, double 
             {"ffprobe", "-v", "error", "-show_entries",
              "format=format_name,bit_rate:stream=codec_type,codec_name,r_frame_rate,bit_rate,max_bit_rate", "-of",
              "json", "file:" + std::filesystem::absolute(vob).string()},
-            kAnswerLimit, kProbeTimeout);
+            kAnswerLimit, kProbeTimeout, context);
         ++checked;
         const std::string name = vob.filename().string();
         if (!probe.outcome.Succeeded()) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/child_process.h"
+
 #include "planning/video_standard.h"
 
 namespace zorbex::authoring {
@@ -24,6 +26,7 @@ std::vector<std::string> VobProblems(std::string_view ffprobeJson);
 // for each problem, or why there was none to check. The mean rate is taken
 // over the whole title set, the VOBs' bytes over the titles' `seconds`, since
 // the time stamps start again with each title within a VOB.
-std::vector<std::string> CheckVobs(const std::filesystem::path& videoTs, double seconds, int& checked);
+std::vector<std::string> CheckVobs(const std::filesystem::path& videoTs, double seconds, int& checked,
+                                   const ChildContext& context);
 
 } // namespace zorbex::authoring

@@ -20,7 +20,7 @@ std::string Ratio(double value, const char* format = "%.4f")
 
 } // namespace
 
-std::string AuthorReportText(const AuthorReport& report)
+std::string AuthorReportText(const authoring::AuthorResult& report)
 {
     std::string text;
     if (report.firstRate)
@@ -62,7 +62,7 @@ std::string AuthorReportText(const AuthorReport& report)
     return text;
 }
 
-std::string AuthorReportJson(const AuthorReport& report)
+std::string AuthorReportJson(const authoring::AuthorResult& report, const std::optional<std::string>& problem)
 {
     std::string out;
     JsonWriter json(out);
@@ -89,8 +89,8 @@ std::string AuthorReportJson(const AuthorReport& report)
         json.Key("vobsChecked").Number(disc.vobsChecked).Key("dvdauthorWarnings").Number(disc.dvdauthorWarnings);
         json.EndObject();
     }
-    if (report.problem)
-        json.Key("error").String(*report.problem);
+    if (problem)
+        json.Key("error").String(*problem);
     json.EndObject();
     return out + "\n";
 }

@@ -38,11 +38,12 @@ std::string Percent(double fraction)
 
 class QuietView final : public ProgressView {
 public:
+    void Began(std::size_t) override {}
     void TitleStarted(std::size_t, std::size_t, const std::string&, std::int32_t, int) override {}
-    void Advanced(double, double, double, std::optional<double>) override {}
+    void Advanced(const authoring::AuthorProgress&) override {}
     void TitleFinished(std::size_t, std::int64_t, std::int64_t, bool) override {}
     void Note(const std::string&) override {}
-    void Stage(const std::string&) override {}
+    void PhaseStarted(authoring::AuthorPhase, const std::string&) override {}
     void Finish() override {}
 };
 
@@ -53,6 +54,11 @@ public:
     explicit TerminalView(int fd)
         : fd_(fd)
     {
+    }
+    // The live lines appear once the checks passed, as the encodes begin.
+    void Began(std::size_t) override
+    {
+        began_ = true;
         WriteAll(fd_, "\n");
         Draw();
     }
@@ -64,13 +70,12 @@ public:
         titleFraction_ = 0;
         Draw();
     }
-    void Advanced(double titleFraction, double overallFraction, double elapsedSeconds,
-                  std::optional<double> leftSeconds) override
+    void Advanced(const authoring::AuthorProgress& progress) override
     {
-        titleFraction_ = titleFraction;
-        overall_ = overallFraction;
-        elapsed_ = elapsedSeconds;
-        left_ = leftSeconds;
+        titleFraction_ = progress.titleFraction;
+        overall_ = progress.fraction;
+        elapsed_ = progress.elapsedSeconds;
+        left_ = progress.leftSeconds;
         const auto now = std::chrono::steady_clock::now();
         if (now - lastDraw_ < std::chrono::milliseconds(200))
             return;
@@ -84,13 +89,17 @@ public:
               (reused ? " (reused)" : ""));
     }
     void Note(const std::string& text) override { Above(VisibleText(text)); }
-    void Stage(const std::string& text) override
+    void PhaseStarted(authoring::AuthorPhase, const std::string& text) override
     {
         head_ = text;
         titleFraction_ = -1; // a stage has no share of its own to show
         Draw();
     }
-    void Finish() override { WriteAll(fd_, "\r\033[K\033[A\r\033[K"); }
+    void Finish() override
+    {
+        if (began_)
+            WriteAll(fd_, "\r\033[K\033[A\r\033[K");
+    }
 
 private:
     void Above(const std::string& line)
@@ -111,6 +120,7 @@ private:
     }
 
     int fd_;
+    bool began_ = false;
     std::string head_;
     double titleFraction_ = 0;
     double overall_ = 0;
@@ -134,8 +144,7 @@ public:
             .Key("reencode").Number(attempt).EndObject();
         WriteAll(fd_, line + "\n");
     }
-    void Advanced(double titleFraction, double overallFraction, double elapsedSeconds,
-                  std::optional<double> leftSeconds) override
+    void Advanced(const authoring::AuthorProgress& progress) override
     {
         const auto now = std::chrono::steady_clock::now();
         if (now - last_ < std::chrono::milliseconds(500))
@@ -145,10 +154,10 @@ public:
         std::snprintf(line, sizeof line,
                       "{\"event\":\"progress\",\"titleFraction\":%.3f,\"fraction\":%.3f,\"elapsedSeconds\":%.1f,"
                       "\"leftSeconds\":",
-                      titleFraction, overallFraction, elapsedSeconds);
+                      progress.titleFraction, progress.fraction, progress.elapsedSeconds);
         std::string text = line;
-        if (leftSeconds) {
-            std::snprintf(line, sizeof line, "%.1f}\n", *leftSeconds);
+        if (progress.leftSeconds) {
+            std::snprintf(line, sizeof line, "%.1f}\n", *progress.leftSeconds);
             text += line;
         } else
             text += "null}\n";
@@ -161,7 +170,8 @@ public:
                           ",\"reused\":" + (reused ? "true" : "false") + "}\n");
     }
     void Note(const std::string& text) override { Event("note", text); }
-    void Stage(const std::string& text) override { Event("stage", text); }
+    void Began(std::size_t) override {}
+    void PhaseStarted(authoring::AuthorPhase, const std::string& text) override { Event("stage", text); }
     void Finish() override {}
 
 private:
