@@ -103,9 +103,10 @@ std::optional<FitKeeper::Correction> FitKeeper::Judge(std::size_t index, std::in
     if (!last) {
         const std::optional<std::int64_t> rest = ScaledTotal(Rest(index), bitRate, {});
         const std::int64_t own = PlannedBytes(titles_[index], bitRate);
+        // In whole numbers: the product of two disc sizes is past a double's
+        // 53 bits, which lost a byte of an even share.
         if (rest && *rest > 0)
-            share = static_cast<std::int64_t>(static_cast<double>(space) * static_cast<double>(own) /
-                                              static_cast<double>(*rest));
+            share = static_cast<std::int64_t>(static_cast<__int128>(space) * own / *rest);
     }
     const double overshoot = static_cast<double>(realBytes) /
                              static_cast<double>(std::max<std::int64_t>(1, PlannedBytes(titles_[index], bitRate)));
