@@ -77,7 +77,7 @@ void WriteEncode(JsonWriter& json, const TitleEncode& encode)
 {
     json.Key("encoderArgs").BeginArray();
     for (const auto& command : {MakeOutputFolderCommand(encode.settings.outputFolder),
-                                FfmpegCommand(encode.settings, EncodeOutputPath(encode.settings))}) {
+                                encode.encoder->Command(encode.settings, EncodeOutputPath(encode.settings))}) {
         json.BeginArray();
         for (const std::string& word : command)
             json.Bytes(word);

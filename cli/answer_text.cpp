@@ -221,14 +221,16 @@ std::string EncoderCommands(const std::vector<TitleEncode>& titles)
         if (settings.inputAudioStreams && *settings.inputAudioStreams < settings.audioRates.size())
             block += "# the file has " + std::to_string(*settings.inputAudioStreams) +
                      " audio stream(s); the estimate counts " + std::to_string(settings.audioRates.size()) + "\n";
-        block += ShellCommandLine(FfmpegCommand(settings, EncodeOutputPath(settings)));
+        block += ShellCommandLine(title.encoder->Command(settings, EncodeOutputPath(settings)));
     }
     return block + "\n";
 }
 
 std::string EncoderBlock(const std::vector<TitleEncode>& titles)
 {
-    return titles.empty() ? "" : "\nEncoder arguments (ffmpeg):\n" + EncoderCommands(titles);
+    return titles.empty() ? ""
+                          : "\nEncoder arguments (" + std::string(titles.front().encoder->Name()) + "):\n" +
+                                EncoderCommands(titles);
 }
 
 std::string PaddedRight(const std::string& text, std::size_t width)

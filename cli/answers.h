@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "planning/disc_preset.h"
+#include "encoding/encoder.h"
 #include "encoding/encoder_args.h"
 #include "planning/fit_limit.h"
 #include "estimator/recalculation.h"
@@ -39,6 +40,7 @@ struct DiscAnswer {
 struct TitleEncode {
     std::string name; // the file, or "title N"
     EncodeSettings settings;
+    const encoding::Encoder* encoder = &encoding::DefaultEncoder();
 };
 
 // The answer of --fit: the highest bit rate whose VOB stays below the limit.

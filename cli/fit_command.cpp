@@ -46,7 +46,8 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
         answer.encode = TitleEncode{commandLine.input ? commandLine.input->path.string() : "the title",
                                     EncodeSettingsFor(title.ClampedRequest(), bitRate,
                                                       title.SizesAt(bitRate).mpgHundredths, commandLine.audioRates,
-                                                      commandLine.input, commandLine.outputFolder, std::nullopt)};
+                                                      commandLine.input, commandLine.outputFolder, std::nullopt),
+                                    commandLine.encoder};
     }
     WriteAnswer(commandLine, answer, out, err);
     return kExitSuccess;

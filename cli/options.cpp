@@ -255,7 +255,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     auto* encoder = app.add_option("--encoder-args", encoderName,
                                    "Print the encoder's arguments for the bit rate found; needs --fit")
                         ->option_text("ffmpeg")
-                        ->transform(CLI::IsMember({"ffmpeg"}, CLI::ignore_case));
+                        ->transform(CLI::IsMember(encoding::EncoderNames(), CLI::ignore_case));
     auto* commandsOnly = app.add_flag("--commands-only", commandLine.commandsOnly,
                                       "Write the encoder's commands alone to standard output, ready to pipe into sh, "
                                       "and the rest of the answer to standard error; needs --encoder-args");
@@ -305,6 +305,9 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     if (input->count() == 0)
         commandLine.inputPath.reset();
     commandLine.encoderArgs = encoder->count() > 0;
+    // The transform above admits only the encoders' names.
+    if (const encoding::Encoder* named = encoding::EncoderNamed(encoderName); commandLine.encoderArgs && named)
+        commandLine.encoder = named;
     if (author->count() == 0)
         commandLine.authorDir.reset();
     if (commandLine.fitTarget) {

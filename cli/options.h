@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "planning/disc_preset.h"
+#include "encoding/encoder.h"
 #include "planning/fit_limit.h"
 #include "planning/window_inputs.h"
 #include "media/media_info.h"
@@ -31,6 +32,7 @@ struct CommandLine {
     std::string audioText = "224";        // --audio as given, the default audio of video titles
     std::vector<std::int32_t> audioRates; // --audio's tracks when it lists several
     bool encoderArgs = false;             // --encoder-args ffmpeg
+    const encoding::Encoder* encoder = &encoding::DefaultEncoder(); // the one --encoder-args names
     bool commandsOnly = false;            // --commands-only: the commands on `out`, the rest of the answer on `err`
     std::string outputFolder = "dvd-encodes"; // --output-dir: where the encodes go; folder plans skip it
     std::optional<std::string> authorDir; // --author: encode, author and write the disc image there

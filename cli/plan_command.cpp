@@ -113,7 +113,8 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
             answer.encodes.push_back(
                 {planned[i].media ? planned[i].media->path.string() : "title " + std::to_string(i + 1),
                  EncodeSettingsFor(title.ClampedRequest(), bitRate, sizes.mpgHundredths, planned[i].title.audioRates,
-                                   planned[i].media, commandLine.outputFolder, static_cast<int>(i) + 1)});
+                                   planned[i].media, commandLine.outputFolder, static_cast<int>(i) + 1),
+                 commandLine.encoder});
     }
     WriteAnswer(commandLine, answer, out, err);
     return kExitSuccess;
