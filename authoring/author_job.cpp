@@ -272,9 +272,9 @@ std::optional<std::string> Job::Author()
     const std::optional<std::int64_t> size = RegularFileSize(imagePart);
     if (!size)
         return "genisoimage wrote no image";
-    if (*size > targetBytes_) {
+    if (*size > request_.imageBytes) {
         RemoveQuietly(imagePart);
-        return "the image came out at " + std::to_string(*size) + " bytes, over the " + std::to_string(targetBytes_) +
+        return "the image came out at " + std::to_string(*size) + " bytes, over the " + std::to_string(request_.imageBytes) +
                " it may take; no image is written";
     }
     std::error_code error;
@@ -284,7 +284,7 @@ std::optional<std::string> Job::Author()
     RemoveQuietly(dvd);
     disc.image = image.string();
     disc.imageBytes = *size;
-    disc.targetBytes = targetBytes_;
+    disc.targetBytes = request_.imageBytes;
     disc.reserveBytes = request_.reserveBytes;
     disc.capacityBytes = request_.capacityBytes;
     result_.disc = disc;
@@ -303,7 +303,8 @@ AuthorResult Job::Go()
         weightTotal_ += weights_.back();
         seconds += Seconds(title);
     }
-    // The image stays below the fit's limit, as the titles' VOBs do in a plan.
+    // The titles stay below the fit's limit, as their VOBs do in a plan; the
+    // image is checked against the disc's own bytes (imageBytes).
     targetBytes_ = request_.fitBytes - 1;
     std::vector<OpenBitRateTitle> open;
     for (const AuthorTitle& title : titles_)

@@ -24,7 +24,8 @@ struct AuthorTitle {
 // Everything an authoring job needs; nothing is read from the process.
 struct AuthorRequest {
     std::vector<AuthorTitle> titles;
-    std::int64_t fitBytes = 0;      // the image stays below this
+    std::int64_t fitBytes = 0;      // the titles stay below this
+    std::int64_t imageBytes = 0;    // the most the image may take: the disc's exact bytes less the reserve
     std::int64_t capacityBytes = 0; // the disc, or the size given as the fit, for the result
     std::int64_t reserveBytes = 0;  // what the fit leaves free of the capacity
     std::filesystem::path folder;   // made if missing; its manifest lets a rerun reuse titles

@@ -19,7 +19,8 @@ using namespace zorbex::planning;
 
 namespace {
 
-std::int64_t BytesOf(FitLimit limit) { return limit.hundredths * kBytesPerMegabyte / 100; }
+// Down: a size in megabytes never becomes more bytes than it is.
+std::int64_t BytesOf(FitLimit limit) { return BytesOfHundredths(limit.hundredths, Rounding::Down); }
 
 // The job's children get this process's environment, PATH included.
 Environment ProcessEnvironment()
@@ -38,6 +39,7 @@ AuthorRequest AuthorRequestOf(const CommandLine& commandLine, const std::vector<
     for (const AuthoringTitle& title : titles)
         request.titles.push_back({title.place, title.title, title.audioRates, title.media});
     request.fitBytes = BytesOf(*commandLine.fit);
+    request.imageBytes = ImageTargetBytes(*commandLine.fitTarget, commandLine.reserve);
     request.capacityBytes =
         commandLine.fitTarget->disc ? commandLine.fitTarget->disc->Bytes() : BytesOf(commandLine.fitTarget->limit);
     request.reserveBytes = BytesOf(commandLine.reserve);
