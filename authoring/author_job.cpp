@@ -9,7 +9,7 @@
 #include "authoring/required_tools.h"
 #include "authoring/title_encoder.h"
 #include "authoring/vob_check.h"
-#include "encoding/encoder.h"
+#include "encoding/encoders.h"
 #include "encoding/encoder_args.h"
 
 namespace zorbex::authoring {

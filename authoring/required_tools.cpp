@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "encoding/encoder.h"
+#include "encoding/encoders.h"
 
 namespace zorbex::authoring {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "authoring/output_files.h"
-#include "encoding/encoder.h"
+#include "encoding/encoders.h"
 
 namespace zorbex::authoring {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "planning/disc_preset.h"
-#include "encoding/encoder.h"
+#include "encoding/encoders.h"
 #include "encoding/encoder_args.h"
 #include "planning/fit_limit.h"
 #include "estimator/recalculation.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "planning/disc_preset.h"
-#include "encoding/encoder.h"
+#include "encoding/encoders.h"
 #include "planning/fit_limit.h"
 #include "planning/window_inputs.h"
 #include "media/media_info.h"

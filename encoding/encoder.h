@@ -25,7 +25,7 @@ struct EncodeProgress {
 };
 
 // An MPEG-2 encoder that makes a title's DVD program stream. A second
-// encoder is one more implementation, registered in encoder.cpp; the rest of
+// encoder is one more implementation, registered in encoders.cpp; the rest of
 // the program asks it for its command, reads its progress through it and
 // checks its tools.
 class Encoder {
@@ -43,12 +43,5 @@ public:
     // What the encode and the check of its output run.
     virtual std::span<const RequiredTool> RequiredTools() const = 0;
 };
-
-// The encoders by name, in any case; empty for a name no encoder has.
-const Encoder* EncoderNamed(std::string_view name);
-// Every encoder's name, as the command line lists them.
-std::vector<std::string> EncoderNames();
-// The encoder of a title when none is named.
-const Encoder& DefaultEncoder();
 
 } // namespace zorbex::encoding

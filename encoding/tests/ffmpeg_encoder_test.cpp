@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "encoding/encoder.h"
+#include "encoding/encoders.h"
 
 namespace zorbex::encoding {
 namespace {

@@ -1,4 +1,4 @@
-#include "encoding/encoder.h"
+#include "encoding/encoders.h"
 
 #include <array>
 
