@@ -7,7 +7,7 @@
 #include "cli/batch_runner.h"
 #include "cli/commands.h"
 #include "cli/fd_streams.h"
-#include "cli/plan_titles.h"
+#include "planning/plan_titles.h"
 #include "text/visible_text.h"
 #include "media/media_module.h"
 

@@ -322,4 +322,11 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     return {std::move(commandLine), kExitSuccess};
 }
 
+planning::PlanArguments PlanArgumentsOf(const CommandLine& commandLine)
+{
+    // A second run must not take the first one's encodes for titles.
+    return {commandLine.planPaths, commandLine.encoderArgs ? commandLine.outputFolder : std::string(),
+            commandLine.audioText, commandLine.inputs.texts.audioBitRate, commandLine.audioRates};
+}
+
 } // namespace zorbex::cli

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "planning/plan_titles.h"
 #include "planning/disc_preset.h"
 #include "encoding/encoders.h"
 #include "planning/fit_limit.h"
@@ -47,5 +48,8 @@ struct CommandLineParse {
 // Parses the arguments. Help and version go to `out`; a command line that
 // cannot be used is explained on `err` and gives kExitUsage.
 CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// What --plan, --audio and --output-dir ask of the plan's titles.
+planning::PlanArguments PlanArgumentsOf(const CommandLine& commandLine);
 
 } // namespace zorbex::cli

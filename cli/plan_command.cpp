@@ -2,7 +2,7 @@
 #include "cli/exit_status.h"
 #include "planning/fit_search.h"
 #include "cli/option_errors.h"
-#include "cli/plan_titles.h"
+#include "planning/plan_titles.h"
 #include "planning/rate_ceiling.h"
 #include "estimator/conversions.h"
 #include "estimator/errors.h"
@@ -44,7 +44,7 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
         }
     }
 
-    const CollectedTitles collected = CollectTitles(commandLine, in);
+    const CollectedTitles collected = CollectTitles(PlanArgumentsOf(commandLine), in);
     if (collected.problem)
         return ReportFailure(json, *collected.problem, out, err);
     const std::vector<PlannedTitle>& planned = collected.titles;

@@ -9,7 +9,7 @@
 #include "cli/exit_status.h"
 #include "cli/tests/command_run.h"
 #include "cli/tests/locale_environment.h"
-#include "cli/plan_titles.h"
+#include "planning/plan_titles.h"
 
 // Plans, option values and batch lines as a careless or hostile source writes
 // them: every input is bounded, and a message quotes only a short, escaped

@@ -1,17 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/options.h"
 #include "planning/plan_file.h"
 #include "media/media_info.h"
 
-namespace zorbex::cli {
-using namespace zorbex::planning;
+namespace zorbex::planning {
 
 // The running time of a probed file as the minutes and seconds field texts,
 // rounded up to whole seconds.
@@ -42,11 +41,18 @@ std::string Place(const PlannedTitle& planned);
 // The encodes' output folder is never read as a folder of titles: a second
 // run would take the first one's encodes for titles. The problem text when an
 // argument or a file of it cannot be read.
+struct PlanArguments {
+    std::vector<std::string> paths;    // plan files ("-" for `in`), video files, folders
+    std::string excludedFolder;        // the encodes' output folder; empty when there is none
+    std::string audioText = "224";     // the audio of plan lines that state none
+    std::string videoAudioText = "224"; // the audio of a video file given directly
+    std::vector<std::int32_t> audioRates; // the tracks of such a file, when several are listed
+};
 struct CollectedTitles {
     std::vector<PlannedTitle> titles;
     std::vector<std::filesystem::path> skipped;
     std::optional<std::string> problem;
 };
-CollectedTitles CollectTitles(const CommandLine& commandLine, std::istream& in);
+CollectedTitles CollectTitles(const PlanArguments& arguments, std::istream& in);
 
-} // namespace zorbex::cli
+} // namespace zorbex::planning

@@ -1,4 +1,4 @@
-#include "cli/plan_titles.h"
+#include "planning/plan_titles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,7 @@
 #include "planning/plan_input.h"
 #include "media/media_module.h"
 
-namespace zorbex::cli {
-using namespace zorbex::planning;
+namespace zorbex::planning {
 
 namespace {
 
@@ -109,7 +108,7 @@ void ReadTitleFile(PlannedTitle& planned, const std::filesystem::path& path)
 
 // The titles of one plan file or of standard input; false with `problem` set
 // when it cannot be read.
-bool AddPlanTitles(const CommandLine& commandLine, const std::filesystem::path& planPath, std::istream& in,
+bool AddPlanTitles(const PlanArguments& arguments, const std::filesystem::path& planPath, std::istream& in,
                    std::vector<PlannedTitle>& planned, std::optional<std::string>& problem)
 {
     const bool fromInput = planPath == kPlanFromStandardInput;
@@ -120,7 +119,7 @@ bool AddPlanTitles(const CommandLine& commandLine, const std::filesystem::path& 
         problem = text.problem;
         return false;
     }
-    PlanParse plan = ParsePlan(*text.content, commandLine.audioText);
+    PlanParse plan = ParsePlan(*text.content, arguments.audioText);
     if (plan.problem) {
         problem = path + ": " + *plan.problem;
         return false;
@@ -147,11 +146,10 @@ bool AddPlanTitles(const CommandLine& commandLine, const std::filesystem::path& 
 
 } // namespace
 
-CollectedTitles CollectTitles(const CommandLine& commandLine, std::istream& in)
+CollectedTitles CollectTitles(const PlanArguments& arguments, std::istream& in)
 {
     CollectedTitles collected;
-    PlanSources sources = ExpandPlanArguments(commandLine.planPaths,
-                                              commandLine.encoderArgs ? commandLine.outputFolder : std::string());
+    PlanSources sources = ExpandPlanArguments(arguments.paths, arguments.excludedFolder);
     if (sources.problem) {
         collected.problem = std::move(sources.problem);
         return collected;
@@ -160,14 +158,14 @@ CollectedTitles CollectTitles(const CommandLine& commandLine, std::istream& in)
     std::vector<PlannedTitle>& planned = collected.titles;
     for (const PlanSource& source : sources.sources) {
         if (source.kind == PlanSource::Kind::PlanFile) {
-            if (!AddPlanTitles(commandLine, source.path, in, planned, collected.problem))
+            if (!AddPlanTitles(arguments, source.path, in, planned, collected.problem))
                 return collected;
             continue;
         }
         PlannedTitle title{{}, source.path.string(), std::nullopt};
         title.title.file = source.path.string();
-        title.title.audioBitRate = commandLine.inputs.texts.audioBitRate;
-        title.title.audioRates = commandLine.audioRates;
+        title.title.audioBitRate = arguments.videoAudioText;
+        title.title.audioRates = arguments.audioRates;
         try {
             ReadTitleFile(title, source.path);
         } catch (const media::MediaError& error) {
@@ -184,4 +182,4 @@ CollectedTitles CollectTitles(const CommandLine& commandLine, std::istream& in)
     return collected;
 }
 
-} // namespace zorbex::cli
+} // namespace zorbex::planning
