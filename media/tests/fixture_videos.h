@@ -69,4 +69,10 @@ private:
     std::filesystem::path path_;
 };
 
+// The bytes of a file, whole: the files the tests make are small.
+std::string ReadBytes(const std::filesystem::path& path);
+
+// Writes `bytes` to `path`, replacing what was there; gives `path`.
+std::filesystem::path WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+
 } // namespace zorbex::media::testing

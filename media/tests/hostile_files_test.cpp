@@ -22,17 +22,8 @@ using testing::VideoRecipe;
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-fs::path WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 // A clip made by ffmpeg, seconds long, in the container of its extension.
 fs::path Clip(const fs::path& folder, const std::string& name, double seconds, int audioTracks = 1)

@@ -17,17 +17,8 @@ namespace {
 using testing::TemporaryFolder;
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-fs::path WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 void Ffmpeg(std::vector<std::string> arguments)
 {
