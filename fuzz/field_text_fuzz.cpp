@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The message quotes the whole text, NULs included.
         if (error.Message() != "'" + std::string(text) + "' は整数ではありません")
             std::abort();
-        (void)cli::VisibleText(ErrorBoxText(error.Message()));
+        (void)text::VisibleText(ErrorBoxText(error.Message()));
     }
     if (parsed != Model(text))
         std::abort();
