@@ -23,9 +23,9 @@ else
     copy=build/umask-002
     rm -rf "$copy/source"
     mkdir -p "$copy/source"
-    # Tracked and new files of the working tree; a deleted one is left out.
-    git ls-files -z --cached --others --exclude-standard |
-        tar --null --files-from=- --ignore-failed-read -c 2>/dev/null | tar -x -C "$copy/source"
+    # The working tree as it is, but its builds and git's own folder; without
+    # git, which a machine that only builds need not have.
+    tar -c --exclude=./build --exclude=./.git --exclude=./.cache . | tar -x -C "$copy/source"
     chmod -R g+w "$copy/source"
     build=$copy/release
     cmake --preset release -S "$copy/source" -B "$build" >/dev/null
