@@ -20,11 +20,18 @@ struct Rational {
 
 // An audio or subtitle stream. Language and bit rate are empty when the file
 // does not state them ("und", the undetermined language, counts as not stated).
+// The language is the tag as written, usually ISO 639-2 ("eng", "fre").
 struct TrackInfo {
     std::string codec;
     std::optional<std::string> language;
     std::optional<std::int64_t> bitRate; // bit/s
+    int channels = 0;                    // audio: 1 mono, 2 stereo, 6 for 5.1; 0 when not stated
+    bool isDefault = false;              // the file marks it as the track to play first
 };
+
+// How the pictures of the video stream are made of fields, in the order they
+// are shown. Unknown: the stream does not say (many progressive formats).
+enum class FieldOrder { Unknown, Progressive, TopFirst, BottomFirst };
 
 struct MediaInfo {
     std::filesystem::path path;
@@ -34,7 +41,14 @@ struct MediaInfo {
     int width = 0;
     int height = 0;
     Rational frameRate;                 // 0/1 when the file states none
-    std::vector<TrackInfo> audio;
+    // The shape of one stored pixel, width over height; 0/1 when the file
+    // states none. A 720x480 picture at 32/27 is shown at 16:9.
+    Rational sampleAspect{0, 1};
+    // Degrees, clockwise, that the stored picture is turned to be shown
+    // upright (a phone's display matrix): 0, 90, 180 or 270.
+    int rotation = 0;
+    FieldOrder fieldOrder = FieldOrder::Unknown;
+    std::vector<TrackInfo> audio;       // in the file's order
     std::vector<TrackInfo> subtitles;
 };
 
@@ -52,8 +66,9 @@ inline constexpr int kProbeTimeBudgetSeconds = 10;
 // packets must show it, or the file is refused.
 inline constexpr std::int64_t kMaxTitleSeconds = 24 * 3600;
 
-// Reads the running time, the video stream's frame size and rate, and the
-// audio and subtitle streams of a video file. Raises MediaError when the file
+// Reads the running time, the video stream's frame size, rate, pixel shape,
+// rotation and field order, and the audio and subtitle streams of a video
+// file. Raises MediaError when the file
 // is missing, unreadable, not a video file of a known kind, has no video
 // stream or has no known duration. Only local files are opened: a path is
 // never taken as a URL or another protocol of the library.

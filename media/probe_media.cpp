@@ -16,6 +16,7 @@ extern "C" {
 #include "media/bounded_input.h"
 #include "media/media_info.h"
 #include "media/regular_file.h"
+#include "media/stream_facts.h"
 #include "media/joined_stream_scan.h"
 #include "media/tail_check.h"
 #include "media/timestamp_scan.h"
@@ -147,6 +148,7 @@ TrackInfo Track(const AVStream& stream)
         track.language.reset();
     if (stream.codecpar->bit_rate > 0)
         track.bitRate = stream.codecpar->bit_rate;
+    ReadTrackFacts(stream, track);
     return track;
 }
 
@@ -268,6 +270,7 @@ MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limit
     info.width = video->codecpar->width;
     info.height = video->codecpar->height;
     info.frameRate = FrameRateOf(*video);
+    ReadPictureFacts(*video, info);
 
     const StatedDuration stated = StatedDurationOf(*context, *video);
     // Program and transport streams are joined as they are (VOB files), and

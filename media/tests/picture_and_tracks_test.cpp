@@ -1,0 +1,127 @@
+// What a file says about how its picture is shown and how its sound is laid
+// out: the pixel shape, the display matrix's turn, the field order, and each
+// audio track's channels, language and default mark, in the file's order.
+// Each row's file is made by ffmpeg with the property set by hand; the
+// expected texts are what ffprobe prints for the same file (its rotation is
+// counterclockwise: 90 for a "rotate=90" tag written by ffmpeg 5.1, which a
+// player turns 270 clockwise; its "bt" for the bottom-first encode is read
+// as ffmpeg writes it, bottom field first).
+
+#include <gtest/gtest.h>
+
+#include "media/media_info.h"
+#include "media/tests/fixture_videos.h"
+
+namespace zorbex::media {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TemporaryFolder;
+
+void Ffmpeg(const fs::path& folder, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), {testing::FfmpegProgram(), "-nostdin", "-loglevel", "error", "-y"});
+    for (std::string& word : arguments)
+        if (word.starts_with("@"))
+            word = (folder / word.substr(1)).string();
+    ASSERT_EQ(testing::RunProgram(arguments), 0);
+}
+
+std::string Picture(const char* size, const char* rate = "30000/1001")
+{
+    return "testsrc=size=" + std::string(size) + ":rate=" + rate + ":duration=0.5";
+}
+
+std::string Tone(const char* layout) { return "sine=sample_rate=48000:duration=0.5,aformat=channel_layouts=" + std::string(layout); }
+
+std::string FieldOrderText(FieldOrder order)
+{
+    switch (order) {
+    case FieldOrder::Progressive: return "progressive";
+    case FieldOrder::TopFirst: return "top first";
+    case FieldOrder::BottomFirst: return "bottom first";
+    case FieldOrder::Unknown: break;
+    }
+    return "unknown";
+}
+
+// "6 fre default", "1 und": channels, language, the default mark.
+std::string TrackText(const TrackInfo& track)
+{
+    return std::to_string(track.channels) + " " + track.language.value_or("und") + (track.isDefault ? " default" : "");
+}
+
+struct ShownFile {
+    const char* name;
+    // ffmpeg's runs, in order; "@NAME" is a file in the row's folder. The last
+    // run's output is "@clip" with the row's extension.
+    std::vector<std::vector<std::string>> runs;
+    const char* extension;
+    const char* size;          // as stored
+    const char* sampleAspect;  // "32:27"; "0:1" when not stated
+    int rotation;
+    const char* fieldOrder;
+    std::vector<std::string> audio;
+};
+
+class PictureAndTracksTest : public ::testing::TestWithParam<ShownFile> {
+protected:
+    TemporaryFolder folder_;
+};
+
+TEST_P(PictureAndTracksTest, AreReadAsTheFileStatesThem)
+{
+    const ShownFile& row = GetParam();
+    for (const auto& run : row.runs)
+        Ffmpeg(folder_.path(), run);
+    const MediaInfo info = ProbeMedia(folder_.path() / (std::string("clip.") + row.extension));
+    EXPECT_EQ(std::to_string(info.width) + "x" + std::to_string(info.height), row.size);
+    EXPECT_EQ(std::to_string(info.sampleAspect.numerator) + ":" + std::to_string(info.sampleAspect.denominator),
+              row.sampleAspect);
+    EXPECT_EQ(info.rotation, row.rotation);
+    EXPECT_EQ(FieldOrderText(info.fieldOrder), row.fieldOrder);
+    std::vector<std::string> audio;
+    for (const TrackInfo& track : info.audio)
+        audio.push_back(TrackText(track));
+    EXPECT_EQ(audio, row.audio);
+}
+
+const ShownFile kShownFiles[] = {
+    {"SquarePixels352x240",
+     {{"-f", "lavfi", "-i", Picture("352x240"), "-f", "lavfi", "-i", Tone("stereo"), "-c:v", "mpeg2video", "-c:a",
+       "ac3", "@clip.mkv"}},
+     "mkv", "352x240", "1:1", 0, "progressive", {"2 und"}},
+    {"Anamorphic720x480",
+     {{"-f", "lavfi", "-i", Picture("720x480"), "-vf", "setsar=32/27", "-c:v", "mpeg2video", "-an", "@clip.mkv"}},
+     "mkv", "720x480", "32:27", 0, "progressive", {}},
+    // A phone's portrait clip: stored lying down, turned by its display matrix.
+    {"PhoneTurnedThreeQuarters",
+     {{"-f", "lavfi", "-i", Picture("1280x720", "30"), "-c:v", "mpeg4", "-an", "@stored.mp4"},
+      {"-i", "@stored.mp4", "-c", "copy", "-metadata:s:v:0", "rotate=90", "@clip.mp4"}},
+     "mp4", "1280x720", "1:1", 270, "unknown", {}},
+    {"PhoneTurnedAQuarter",
+     {{"-f", "lavfi", "-i", Picture("1280x720", "30"), "-c:v", "mpeg4", "-an", "@stored.mp4"},
+      {"-i", "@stored.mp4", "-c", "copy", "-metadata:s:v:0", "rotate=270", "@clip.mp4"}},
+     "mp4", "1280x720", "1:1", 90, "unknown", {}},
+    {"InterlacedTopFirst",
+     {{"-f", "lavfi", "-i", Picture("720x480"), "-f", "lavfi", "-i", Tone("stereo"), "-vf", "setfield=tff",
+       "-flags", "+ilme+ildct", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob", "@clip.mpg"}},
+     "mpg", "720x480", "1:1", 0, "top first", {"2 und"}},
+    {"InterlacedBottomFirst",
+     {{"-f", "lavfi", "-i", Picture("720x480"), "-vf", "setfield=bff", "-flags", "+ilme+ildct", "-c:v", "mpeg2video",
+       "-aspect", "4:3", "-an", "@clip.mkv"}},
+     "mkv", "720x480", "8:9", 0, "bottom first", {}},
+    // Tracks keep the file's order; "und" is no language.
+    {"SurroundMonoAndLanguages",
+     {{"-f", "lavfi", "-i", Picture("352x240"), "-f", "lavfi", "-i", Tone("mono"), "-f", "lavfi", "-i",
+       Tone("5.1"), "-map", "0:v", "-map", "1:a", "-map", "2:a", "-c:v", "mpeg2video", "-c:a", "ac3",
+       "-metadata:s:a:0", "language=und", "-metadata:s:a:1", "language=fre", "-disposition:a:0", "0",
+       "-disposition:a:1", "default", "@clip.mkv"}},
+     "mkv", "352x240", "1:1", 0, "progressive", {"1 und", "6 fre default"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Media, PictureAndTracksTest, ::testing::ValuesIn(kShownFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zorbex::media
