@@ -1,12 +1,21 @@
 #include "authoring/author_job.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
+#include "authoring/child_log.h"
+#include "authoring/content_hash.h"
 #include "authoring/disc_builder.h"
 #include "authoring/fit_keeper.h"
+#include "authoring/folder_lock.h"
 #include "authoring/output_files.h"
 #include "authoring/required_tools.h"
+#include "authoring/title_check.h"
 #include "authoring/title_encoder.h"
 #include "authoring/vob_check.h"
 #include "encoding/encoders.h"
@@ -40,6 +49,49 @@ std::filesystem::path Absolute(const std::filesystem::path& path)
     return std::filesystem::absolute(path).lexically_normal();
 }
 
+// A DVD title holds at most 8 audio streams; dvdauthor drops any more.
+constexpr std::size_t kDvdAudioStreams = 8;
+
+// Every name a job may make in its folder, the lock file aside: the titles,
+// their temporary files and logs, dvdauthor's control file, log and folder,
+// the image and its temporary file, the manifest and its temporary file.
+std::vector<std::string> NamesOfAJob(std::size_t titles)
+{
+    std::vector<std::string> names = {kManifestName, std::string(kManifestName) + kPartSuffix, "dvdauthor.xml",
+                                      std::string("dvdauthor.xml") + kPartSuffix, "dvdauthor.log",
+                                      std::string("dvd") + kPartSuffix, "dvd.iso", std::string("dvd.iso") + kPartSuffix,
+                                      "genisoimage.log"};
+    for (std::size_t i = 1; i <= titles; ++i) {
+        const std::string title = TitleFileName(i);
+        names.insert(names.end(), {title, title + kPartSuffix, title + ".log", title + ".check.log"});
+    }
+    return names;
+}
+
+bool Exists(const std::filesystem::path& path)
+{
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
+// An image that genisoimage finished: an ISO 9660 primary volume descriptor
+// at sector 16 whose volume size is the file's size.
+std::optional<std::string> ImageProblem(const std::filesystem::path& image, std::int64_t size)
+{
+    const int fd = open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    unsigned char sector[2048] = {};
+    const ssize_t n = fd >= 0 ? pread(fd, sector, sizeof sector, 16 * 2048) : -1;
+    if (fd >= 0)
+        close(fd);
+    if (n != static_cast<ssize_t>(sizeof sector) || sector[0] != 1 || std::string(reinterpret_cast<char*>(sector + 1), 5) != "CD001")
+        return std::string("the image has no ISO 9660 volume descriptor");
+    const std::int64_t blocks = sector[80] | sector[81] << 8 | sector[82] << 16 | static_cast<std::int64_t>(sector[83]) << 24;
+    if (blocks * 2048 != size)
+        return "the image holds " + std::to_string(size) + " bytes where its volume descriptor says " +
+               std::to_string(blocks * 2048);
+    return std::nullopt;
+}
+
 std::int64_t Seconds(const AuthorTitle& title)
 {
     const EstimateRequest& request = title.title.ClampedRequest();
@@ -62,20 +114,27 @@ public:
 private:
     AuthorResult Failed(const std::string& reason);
     std::optional<std::string> EncodeTitle(std::size_t index, FitKeeper& keeper);
-    std::optional<std::string> EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes);
+    struct Encoded {
+        std::optional<std::string> problem; // the run ends
+        std::optional<std::string> refused; // the encode is not what its source is: encoded again once
+    };
+    Encoded EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes);
+    std::optional<std::string> TakeFolder();
+    std::optional<std::string> CheckPeakSpace(std::int32_t firstRate);
     std::vector<std::string> CommandAt(std::size_t index, std::int32_t rate, const std::filesystem::path& output) const;
     std::optional<std::string> Author();
     void Advanced(std::int32_t rate, double titleFraction);
     bool Cancelled() const { return children_.cancel->Cancelled(); }
 
     const AuthorRequest& request_;
-    const std::vector<AuthorTitle>& titles_;
+    std::vector<AuthorTitle> titles_;
     AuthorObserver& observer_;
     std::filesystem::path folder_;
     ChildContext children_;
     AuthorResult result_;
-    std::vector<FinishedTitle> manifest_;
-    std::vector<FinishedTitle> finished_;
+    FolderLock lock_;
+    Manifest previous_; // as the last job left it
+    Manifest manifest_; // as this job writes it
     std::int64_t targetBytes_ = 0;
     // Progress: each title weighs its running time, which its encode takes
     // at a pace that the content, not the rate, sets.
@@ -128,33 +187,52 @@ std::vector<std::string> Job::CommandAt(std::size_t index, std::int32_t rate, co
                          output.string());
 }
 
-// One encode of a title into its ".part" file, renamed when complete.
-std::optional<std::string> Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes)
+// One encode of a title into its ".part" file, checked against its source,
+// synced and renamed when it is what the source is.
+Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes)
 {
-    const std::filesystem::path final = folder_ / TitleFileName(index + 1);
+    const AuthorTitle& title = titles_[index];
+    const std::string name = TitleFileName(index + 1);
+    const std::filesystem::path final = folder_ / name;
     const std::filesystem::path part = final.string() + kPartSuffix;
     RemoveQuietly(part);
-    const std::filesystem::path log = folder_ / (TitleFileName(index + 1) + ".log");
-    const ChildOutcome outcome = RunEncode(CommandAt(index, rate, part), titles_[index].media->durationMicroseconds, log,
+    const std::filesystem::path log = folder_ / (name + ".log");
+    const std::optional<SourceIdentity> before = IdentityOf(title.media->path);
+    const ChildOutcome outcome = RunEncode(CommandAt(index, rate, part), title.media->durationMicroseconds, log,
                                            [&](double fraction) { Advanced(rate, fraction); }, children_);
     if (!outcome.Succeeded()) {
+        // The space is read before the half-written file frees its share.
+        std::string failure = outcome.stopped ? std::string("stopped") : ChildFailure("ffmpeg", outcome, log, folder_);
         RemoveQuietly(part);
         if (outcome.stopped)
-            return std::string("stopped");
-        return "ffmpeg " + outcome.Describe() + " on title " + std::to_string(index + 1) + " (" +
-               titles_[index].media->path.string() + "); its log: " + log.string();
+            return {failure, {}};
+        return {"title " + std::to_string(index + 1) + " (" + title.media->path.string() + "): " + failure, {}};
     }
     const std::optional<std::int64_t> size = RegularFileSize(part);
-    if (!size || *size == 0) {
-        RemoveQuietly(part);
-        return "ffmpeg wrote no output for title " + std::to_string(index + 1) + "; its log: " + log.string();
+    std::optional<std::string> refused;
+    if (!size || *size == 0)
+        refused = "ffmpeg wrote no output";
+    else if (IdentityOf(title.media->path) != before)
+        refused = "its source changed while it was encoded";
+    else {
+        TitleExpectation expected;
+        expected.sourceMicroseconds = title.media->durationMicroseconds;
+        const std::size_t planned = title.audioRates.empty() ? 1 : title.audioRates.size();
+        expected.audioStreams = std::min(planned, title.media->audio.size());
+        refused = CheckTitle(part, expected, folder_ / (name + ".check.log"), children_);
+        if (refused && *refused == "stopped") {
+            RemoveQuietly(part);
+            return {"stopped", {}};
+        }
     }
-    std::error_code error;
-    std::filesystem::rename(part, final, error);
-    if (error)
-        return "cannot rename " + part.string() + ": " + error.message();
+    if (refused) {
+        RemoveQuietly(part);
+        return {{}, refused};
+    }
+    if (std::optional<std::string> problem = SyncAndRename(part, final))
+        return {problem, {}};
     bytes = *size;
-    return std::nullopt;
+    return {};
 }
 
 std::optional<std::string> Job::EncodeTitle(std::size_t index, FitKeeper& keeper)
@@ -166,7 +244,7 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, FitKeeper& keeper
                std::to_string(index + 1) + " and the " + std::to_string(titles_.size() - index - 1) +
                " after it, less than they take at 1 kbit/s";
     const std::string input = Absolute(title.media->path).string();
-    const std::optional<FileStamp> stamp = StampOf(title.media->path);
+    const std::optional<SourceIdentity> identity = IdentityOf(title.media->path);
     const std::string name = TitleFileName(index + 1);
     TitleResult result;
     result.file = title.media->path.string();
@@ -174,29 +252,42 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, FitKeeper& keeper
     result.plannedBytes = PlannedBytes(title.title, *rate);
     const std::vector<std::string> asked = CommandAt(index, *rate, (folder_ / name).string() + kPartSuffix);
 
-    // The same input, asked for with the same arguments, and its output as it was left.
-    for (const FinishedTitle& done : manifest_) {
-        if (done.input != input || !stamp || done.inputSize != stamp->size ||
-            done.inputModifiedNanoseconds != stamp->modifiedNanoseconds || done.requested != asked ||
-            done.output != name || RegularFileSize(folder_ / name) != done.outputSize)
+    // The same input, asked for with the same arguments, and its output with
+    // the bytes it was recorded with.
+    for (const FinishedTitle& done : previous_.titles) {
+        if (done.input != input || !identity || done.source != *identity || done.requested != asked ||
+            done.output != name || RegularFileSize(folder_ / name) != done.outputSize ||
+            FileContentHash(folder_ / name) != done.outputHash)
             continue;
         result.realBytes = done.outputSize;
         result.tries = done.tries;
         result.reused = true;
         keeper.Accept(index, done.outputSize);
         observer_.TitleFinished(index + 1, done.outputSize, result.plannedBytes, true);
-        finished_.push_back(done);
+        manifest_.titles.push_back(done);
         result_.titles.push_back(result);
         return std::nullopt;
     }
 
     std::int32_t tryRate = *rate;
     std::int64_t bytes = 0;
+    bool checkedAgain = false;
     for (int attempt = 0;; ++attempt) {
         observer_.TitleStarted(index + 1, titles_.size(), result.file, tryRate, attempt);
         encodeStart_ = std::chrono::steady_clock::now();
-        if (std::optional<std::string> problem = EncodeAt(index, tryRate, bytes))
-            return problem;
+        const Encoded encoded = EncodeAt(index, tryRate, bytes);
+        if (encoded.problem)
+            return encoded.problem;
+        if (encoded.refused) {
+            if (checkedAgain)
+                return "title " + std::to_string(index + 1) + " (" + result.file + ") is refused: " + *encoded.refused +
+                       ", in two encodes";
+            checkedAgain = true;
+            observer_.Note("title " + std::to_string(index + 1) + ": the encode is not kept: " + *encoded.refused +
+                           "; encoding it once more");
+            --attempt;
+            continue;
+        }
         const double encodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - encodeStart_).count();
         if (encodeSeconds > 0)
             lastPace_ = weights_[index] / encodeSeconds;
@@ -223,12 +314,13 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, FitKeeper& keeper
     keeper.Accept(index, bytes);
     result.realBytes = bytes;
     result_.titles.push_back(result);
-    if (stamp) {
-        finished_.push_back({input, stamp->size, stamp->modifiedNanoseconds, asked, result.plannedRate,
-                             result.plannedBytes, result.tries, name, bytes});
+    const std::optional<std::string> hash = FileContentHash(folder_ / name);
+    if (identity && hash) {
+        // The file is synced and renamed: the manifest may name it now.
+        manifest_.titles.push_back({input, *identity, asked, result.plannedRate, result.plannedBytes, result.tries, name,
+                                    bytes, *hash});
         std::string problem;
-        // Earlier entries of other settings are dropped: the manifest holds this run.
-        if (!WriteManifest(folder_, finished_, problem))
+        if (!WriteManifest(folder_, manifest_, problem))
             return problem;
     }
     return std::nullopt;
@@ -239,9 +331,10 @@ std::optional<std::string> Job::Author()
     const std::filesystem::path dvd = folder_ / (std::string("dvd") + kPartSuffix);
     const std::filesystem::path image = folder_ / "dvd.iso";
     const std::filesystem::path imagePart = image.string() + kPartSuffix;
+    // Both are this program's (the folder's check refused anything else);
+    // the finished image stays until a new one is complete and checked.
     RemoveQuietly(dvd);
     RemoveQuietly(imagePart);
-    RemoveQuietly(image);
     std::vector<AuthoredTitle> authored;
     for (std::size_t i = 0; i < titles_.size(); ++i)
         authored.push_back({TitleFileName(i + 1), Seconds(titles_[i])});
@@ -261,7 +354,7 @@ std::optional<std::string> Job::Author()
     if (!problems.empty()) {
         std::string text = "the VOBs are not what a DVD player takes:";
         for (const std::string& problem : problems)
-            text += "\n  " + problem;
+            text += (text.back() == ':' ? " " : "; ") + OneLine(problem);
         return text;
     }
     observer_.PhaseStarted(AuthorPhase::Imaging, "Writing the image with genisoimage");
@@ -271,16 +364,18 @@ std::optional<std::string> Job::Author()
     }
     const std::optional<std::int64_t> size = RegularFileSize(imagePart);
     if (!size)
-        return "genisoimage wrote no image";
+        return std::string("genisoimage wrote no image");
     if (*size > request_.imageBytes) {
         RemoveQuietly(imagePart);
         return "the image came out at " + std::to_string(*size) + " bytes, over the " + std::to_string(request_.imageBytes) +
-               " it may take; no image is written";
+               " it may take; no new image is written";
     }
-    std::error_code error;
-    std::filesystem::rename(imagePart, image, error);
-    if (error)
-        return "cannot rename the image: " + error.message();
+    if (std::optional<std::string> problem = ImageProblem(imagePart, *size)) {
+        RemoveQuietly(imagePart);
+        return *problem + "; no new image is written";
+    }
+    if (std::optional<std::string> problem = SyncAndRename(imagePart, image))
+        return problem;
     RemoveQuietly(dvd);
     disc.image = image.string();
     disc.imageBytes = *size;
@@ -291,14 +386,115 @@ std::optional<std::string> Job::Author()
     return std::nullopt;
 }
 
+// Makes and locks the folder, refuses anything in the way that this program
+// did not make, leaves out titles that are this folder's own outputs, and
+// records every name this job may make before it makes any.
+std::optional<std::string> Job::TakeFolder()
+{
+    std::string problem;
+    if (!MakeOutputFolder(folder_, problem))
+        return problem;
+    if (std::optional<std::string> held = lock_.Take(folder_))
+        return held;
+    previous_ = ReadManifest(folder_);
+    manifest_.made.clear();
+    // Names made earlier that are still there stay this program's.
+    for (const std::string& name : previous_.made)
+        if (Exists(folder_ / name))
+            manifest_.made.push_back(name);
+
+    // A title read from this folder that an earlier job made is no title.
+    std::vector<AuthorTitle> kept;
+    for (AuthorTitle& title : titles_) {
+        std::error_code error;
+        const std::filesystem::path source = Absolute(title.media->path);
+        if (std::filesystem::equivalent(source.parent_path(), folder_, error) &&
+            manifest_.Made(source.filename().string())) {
+            observer_.Note(title.place + ": " + source.filename().string() +
+                           " is an output of this authoring folder, not a title; left out");
+            continue;
+        }
+        kept.push_back(std::move(title));
+    }
+    titles_ = std::move(kept);
+    if (titles_.empty())
+        return "no title is left to author: every one is an output of " + folder_.string();
+
+    std::vector<std::string> inTheWay;
+    for (const std::string& name : NamesOfAJob(titles_.size()))
+        if (Exists(folder_ / name) && !manifest_.Made(name))
+            inTheWay.push_back(name);
+    if (!inTheWay.empty()) {
+        std::string names;
+        for (const std::string& name : inTheWay)
+            names += (names.empty() ? "" : ", ") + name;
+        return "in " + folder_.string() + ", " + names + (inTheWay.size() == 1 ? " is" : " are") +
+               " in the way: this program did not make " + (inTheWay.size() == 1 ? "it" : "them") +
+               " and never removes or overwrites what it did not make; move " +
+               (inTheWay.size() == 1 ? "it" : "them") + " elsewhere or author into another folder";
+    }
+    for (const std::string& name : NamesOfAJob(titles_.size()))
+        if (!manifest_.Made(name))
+            manifest_.made.push_back(name);
+    // The finished titles stay listed until this job has its own.
+    manifest_.titles = previous_.titles;
+    if (!WriteManifest(folder_, manifest_, problem))
+        return problem;
+    manifest_.titles.clear();
+    return std::nullopt;
+}
+
+// At their peak the titles, dvdauthor's folder and the image are on the disk
+// at once: about three times the titles, less what this program's earlier
+// files, replaced as it goes, already hold.
+std::optional<std::string> Job::CheckPeakSpace(std::int32_t firstRate)
+{
+    std::int64_t titles = 0;
+    for (const AuthorTitle& title : titles_)
+        titles += PlannedBytes(title.title, firstRate);
+    std::int64_t held = 0;
+    for (const std::string& name : manifest_.made) {
+        if (name == "dvd.iso")
+            continue; // stays until the new image is complete
+        if (const std::optional<std::int64_t> size = RegularFileSize(folder_ / name))
+            held += *size;
+    }
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder_ / (std::string("dvd") + kPartSuffix), error), end;
+         !error && it != end; it.increment(error))
+        if (const std::optional<std::int64_t> size = RegularFileSize(it->path()))
+            held += *size;
+    const std::int64_t needed = 3 * titles + AuthoringAllowance(titles_.size(), 0) - held;
+    const std::optional<std::int64_t> free = FreeBytes(folder_);
+    if (free && *free < needed)
+        return "not enough space in " + folder_.string() + ": the titles, dvdauthor's folder and the image take about " +
+               std::to_string(needed) + " bytes at their peak (3 x " + std::to_string(titles) +
+               " bytes of titles, less " + std::to_string(held) + " bytes of earlier files), and " +
+               std::to_string(*free) + " bytes are free";
+    return std::nullopt;
+}
+
 AuthorResult Job::Go()
 {
     if (const std::optional<std::string> missing = MissingToolsMessage(SearchPath(request_.environment)))
         return Failed(*missing);
-    std::int64_t seconds = 0;
-    for (const AuthorTitle& title : titles_) {
+    for (const AuthorTitle& title : titles_)
         if (!title.media)
             return Failed(title.place + ": --author encodes video files; this title has a running time only");
+    if (std::optional<std::string> problem = TakeFolder())
+        return Failed(*problem);
+    std::int64_t seconds = 0;
+    for (std::size_t i = 0; i < titles_.size(); ++i) {
+        AuthorTitle& title = titles_[i];
+        const std::size_t streams = title.media->audio.size();
+        if (title.audioRates.size() > kDvdAudioStreams && streams > kDvdAudioStreams) {
+            title.audioRates.resize(kDvdAudioStreams);
+            observer_.Note("title " + std::to_string(i + 1) + ": keeps audio streams 1 to 8 of its " +
+                           std::to_string(streams) + "; a DVD title holds at most 8");
+        }
+        if (!title.media->subtitles.empty())
+            observer_.Note("title " + std::to_string(i + 1) + ": its " + std::to_string(title.media->subtitles.size()) +
+                           " subtitle stream(s) are left out; the disc carries no subtitles");
         weights_.push_back(static_cast<double>(Seconds(title)));
         weightTotal_ += weights_.back();
         seconds += Seconds(title);
@@ -315,11 +511,9 @@ AuthorResult Job::Go()
     if (!result_.firstRate)
         return Failed("the target cannot be met: the titles take more than the " + std::to_string(keeper.SpaceLeft()) +
                       " bytes left for them even at 1 kbit/s");
+    if (std::optional<std::string> problem = CheckPeakSpace(*result_.firstRate))
+        return Failed(*problem);
 
-    std::string problem;
-    if (!MakeOutputFolder(folder_, problem))
-        return Failed(problem);
-    manifest_ = ReadManifest(folder_);
     observer_.Began(titles_.size());
     for (current_ = 0; current_ < titles_.size(); ++current_) {
         if (Cancelled())

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "authoring/child_log.h"
 #include "authoring/child_process.h"
 #include "authoring/output_files.h"
 #include "planning/video_standard.h"
@@ -32,22 +33,11 @@ std::string XmlText(const std::string& text)
     return escaped;
 }
 
-std::string LogTail(const std::filesystem::path& log)
-{
-    const std::optional<std::string> text = ReadSmallRegularFile(log, 64 * 1024 * 1024);
-    if (!text)
-        return "";
-    std::string last;
-    std::size_t start = 0;
-    while (start < text->size()) {
-        const std::size_t end = std::min(text->find('\n', start), text->size());
-        const std::string line = text->substr(start, end - start);
-        if (line.rfind("ERR:", 0) == 0 || last.empty())
-            last = line;
-        start = end + 1;
-    }
-    return last.substr(0, 300);
-}
+// dvdauthor's warnings that an authoring of this program's own encodes
+// explains: none yet. Any other warning is an error, since each one seen
+// so far (skipped sectors, unaligned packs, missing audio) meant a title
+// with damaged or missing parts.
+bool ExplainedWarning(const std::string&) { return false; }
 
 } // namespace
 
@@ -110,14 +100,32 @@ AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::fi
     options.workingDirectory = folder.string();
     const ChildOutcome run = RunChild({"dvdauthor", "-x", control.filename().string()}, options);
     if (!run.Succeeded()) {
-        outcome.problem = "dvdauthor " + run.Describe() + "; " + log.string() + ": " + LogTail(log);
+        outcome.problem = ChildFailure("dvdauthor", run, log, folder);
         return outcome;
     }
     if (const std::optional<std::string> text = ReadSmallRegularFile(log, 64 * 1024 * 1024)) {
-        for (std::size_t at = text->find("WARN:"); at != std::string::npos; at = text->find("WARN:", at + 5))
+        std::string unexplained;
+        int count = 0;
+        std::size_t start = 0;
+        while (start < text->size()) {
+            const std::size_t end = std::min(text->find('\n', start), text->size());
+            const std::string line = text->substr(start, end - start);
+            start = end + 1;
+            if (line.rfind("WARN:", 0) != 0)
+                continue;
             ++outcome.warnings;
+            if (ExplainedWarning(line))
+                continue;
+            if (++count == 1)
+                unexplained = OneLine(line.substr(0, 300));
+        }
         if (text->find("ERR:") != std::string::npos) {
-            outcome.problem = "dvdauthor reported an error; " + log.string() + ": " + LogTail(log);
+            outcome.problem = ChildFailure("dvdauthor", run, log, folder);
+            return outcome;
+        }
+        if (count > 0) {
+            outcome.problem = "dvdauthor gave " + std::to_string(count) + " warning(s), which mean a damaged title: " +
+                              unexplained + " (its log: " + log.string() + ")";
             return outcome;
         }
     }
@@ -139,7 +147,7 @@ std::optional<std::string> RunGenisoimage(const std::filesystem::path& folder, c
                                       options);
     if (run.Succeeded())
         return std::nullopt;
-    return "genisoimage " + run.Describe() + "; " + log.string() + ": " + LogTail(log);
+    return ChildFailure("genisoimage", run, log, folder);
 }
 
 } // namespace zorbex::authoring

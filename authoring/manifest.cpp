@@ -1,11 +1,6 @@
 #include "authoring/manifest.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -23,8 +18,10 @@ nlohmann::json ToJson(const FinishedTitle& title)
     for (const EncodeTry& attempt : title.tries)
         tries.push_back({{"bitRate", attempt.bitRate}, {"bytes", attempt.bytes}});
     return {{"input", title.input},
-            {"inputSize", title.inputSize},
-            {"inputModifiedNanoseconds", title.inputModifiedNanoseconds},
+            {"inputSize", title.source.size},
+            {"inputModifiedNanoseconds", title.source.modifiedNanoseconds},
+            {"inputInode", title.source.inode},
+            {"inputHeadTailHash", title.source.headTailHash},
             // A list of command lines, as manifests of two-pass encodes held
             // them, so that the manifests of earlier versions are still read.
             {"requested", nlohmann::json::array({title.requested})},
@@ -32,15 +29,18 @@ nlohmann::json ToJson(const FinishedTitle& title)
             {"plannedBytes", title.plannedBytes},
             {"tries", tries},
             {"output", title.output},
-            {"outputSize", title.outputSize}};
+            {"outputSize", title.outputSize},
+            {"outputHash", title.outputHash}};
 }
 
 FinishedTitle FromJson(const nlohmann::json& entry)
 {
     FinishedTitle title;
     title.input = entry.at("input").get<std::string>();
-    title.inputSize = entry.at("inputSize").get<std::int64_t>();
-    title.inputModifiedNanoseconds = entry.at("inputModifiedNanoseconds").get<std::int64_t>();
+    title.source.size = entry.at("inputSize").get<std::int64_t>();
+    title.source.modifiedNanoseconds = entry.at("inputModifiedNanoseconds").get<std::int64_t>();
+    title.source.inode = entry.at("inputInode").get<std::uint64_t>();
+    title.source.headTailHash = entry.at("inputHeadTailHash").get<std::string>();
     const auto requested = entry.at("requested").get<std::vector<std::vector<std::string>>>();
     if (requested.size() == 1) // anything else is no command of this version: never reused
         title.requested = requested.front();
@@ -50,44 +50,67 @@ FinishedTitle FromJson(const nlohmann::json& entry)
         title.tries.push_back({attempt.at("bitRate").get<std::int32_t>(), attempt.at("bytes").get<std::int64_t>()});
     title.output = entry.at("output").get<std::string>();
     title.outputSize = entry.at("outputSize").get<std::int64_t>();
+    title.outputHash = entry.at("outputHash").get<std::string>();
     return title;
+}
+
+// A name of the folder itself, never a path that leads out of it.
+bool PlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 } // namespace
 
-std::vector<FinishedTitle> ReadManifest(const std::filesystem::path& folder)
+bool Manifest::Made(const std::string& name) const
+{
+    return std::find(made.begin(), made.end(), name) != made.end();
+}
+
+Manifest ReadManifest(const std::filesystem::path& folder)
 {
     const std::optional<std::string> text = ReadSmallRegularFile(folder / kManifestName, kManifestLimit);
     if (!text)
         return {};
+    Manifest manifest;
+    nlohmann::json json;
     try {
-        std::vector<FinishedTitle> titles;
-        const nlohmann::json manifest = nlohmann::json::parse(*text);
-        for (const nlohmann::json& entry : manifest.at("titles"))
-            titles.push_back(FromJson(entry));
-        return titles;
+        json = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::exception&) {
         return {};
     }
+    if (!json.is_object())
+        return {};
+    try {
+        for (const nlohmann::json& name : json.value("made", nlohmann::json::array()))
+            if (name.is_string() && PlainName(name.get<std::string>()))
+                manifest.made.push_back(name.get<std::string>());
+    } catch (const nlohmann::json::exception&) {
+        manifest.made.clear();
+    }
+    for (const nlohmann::json& entry : json.value("titles", nlohmann::json::array())) {
+        // An entry of an older version made its output, though it cannot be reused.
+        if (entry.is_object() && entry.contains("output") && entry["output"].is_string() &&
+            PlainName(entry["output"].get<std::string>()) && !manifest.Made(entry["output"].get<std::string>()))
+            manifest.made.push_back(entry["output"].get<std::string>());
+        try {
+            FinishedTitle title = FromJson(entry);
+            if (PlainName(title.output))
+                manifest.titles.push_back(std::move(title));
+        } catch (const nlohmann::json::exception&) {
+        }
+    }
+    return manifest;
 }
 
-bool WriteManifest(const std::filesystem::path& folder, const std::vector<FinishedTitle>& titles,
-                   std::string& problem)
+bool WriteManifest(const std::filesystem::path& folder, const Manifest& manifest, std::string& problem)
 {
     nlohmann::json entries = nlohmann::json::array();
-    for (const FinishedTitle& title : titles)
+    for (const FinishedTitle& title : manifest.titles)
         entries.push_back(ToJson(title));
-    const nlohmann::json manifest = {{"titles", entries}};
-    return WriteFileAtomically(folder / kManifestName, manifest.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", problem);
-}
-
-std::optional<FileStamp> StampOf(const std::filesystem::path& path)
-{
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return FileStamp{status.st_size,
-                     static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+    const nlohmann::json json = {{"made", manifest.made}, {"titles", entries}};
+    return WriteFileAtomically(folder / kManifestName,
+                               json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", problem);
 }
 
 } // namespace zorbex::authoring

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "authoring/content_hash.h"
+
 namespace zorbex::authoring {
 
 // One encode, as tried: the rate and the bytes it gave.
@@ -15,36 +17,40 @@ struct EncodeTry {
 };
 
 // What the output folder's manifest records of a finished title, so that a
-// run of the same command reuses it: the input as it was (path, size, time of
-// its last change), the arguments the title was first asked for, and the
-// encode that was kept.
+// run of the same command reuses it: the input as it was (path and identity),
+// the arguments the title was first asked for, and the encode that was kept
+// with the hash of its bytes.
 struct FinishedTitle {
     std::string input;
-    std::int64_t inputSize = 0;
-    std::int64_t inputModifiedNanoseconds = 0;
+    SourceIdentity source;
     std::vector<std::string> requested; // the encoder's command line
     std::int32_t plannedRate = 0;
     std::int64_t plannedBytes = 0;
     std::vector<EncodeTry> tries; // the first encode, then each re-encode
     std::string output;           // the file name within the folder
     std::int64_t outputSize = 0;
+    std::string outputHash;       // FileContentHash of the output
+};
+
+// The manifest: the finished titles, and every name in the folder that a job
+// made or was about to make. A job removes or replaces only names of that
+// list; anything else in its way is the user's.
+struct Manifest {
+    std::vector<FinishedTitle> titles;
+    std::vector<std::string> made; // file and folder names within the folder
+    bool Made(const std::string& name) const;
 };
 
 inline constexpr const char* kManifestName = "zorbex-author.json";
 
-// The manifest's titles; none when it is missing, too large (over 4 MiB) or
-// not a manifest, so that a damaged one costs encodes, never a wrong reuse.
-std::vector<FinishedTitle> ReadManifest(const std::filesystem::path& folder);
+// The manifest; empty when it is missing, too large (over 4 MiB) or not a
+// manifest, so that a damaged one costs encodes, never a wrong reuse. Titles
+// of an older manifest, which had no hashes, are not reused, but their
+// outputs count as made.
+Manifest ReadManifest(const std::filesystem::path& folder);
 
-// Writes the manifest under a temporary name and renames it into place.
-bool WriteManifest(const std::filesystem::path& folder, const std::vector<FinishedTitle>& titles,
-                   std::string& problem);
-
-// The size and time of last change of a regular file, as the manifest keeps them.
-struct FileStamp {
-    std::int64_t size = 0;
-    std::int64_t modifiedNanoseconds = 0;
-};
-std::optional<FileStamp> StampOf(const std::filesystem::path& path);
+// Writes the manifest under a temporary name, syncs it, renames it into place
+// and syncs the folder.
+bool WriteManifest(const std::filesystem::path& folder, const Manifest& manifest, std::string& problem);
 
 } // namespace zorbex::authoring

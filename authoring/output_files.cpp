@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,11 +67,58 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& c
     if (fd >= 0 && (fsync(fd) != 0 || close(fd) != 0))
         written = false;
     if (!written || rename(part.c_str(), path.c_str()) != 0) {
-        problem = "cannot write " + path.string() + ": " + std::strerror(written ? errno : error);
+        const int cause = written ? errno : error;
+        problem = cause == ENOSPC || cause == EDQUOT ? "no space left on device in " + path.parent_path().string()
+                                                     : "cannot write " + path.string() + ": " + std::strerror(cause);
         unlink(part.c_str());
         return false;
     }
+    if (const std::optional<std::string> failed = SyncPath(path.parent_path())) {
+        problem = *failed;
+        return false;
+    }
     return true;
+}
+
+std::optional<std::string> SyncPath(const std::filesystem::path& path)
+{
+    const int fd = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return "cannot open " + path.string() + " to sync it: " + std::strerror(errno);
+    const bool synced = fsync(fd) == 0;
+    const int error = errno;
+    close(fd);
+    if (synced)
+        return std::nullopt;
+    if (error == ENOSPC || error == EDQUOT)
+        return "no space left on device in " + path.parent_path().string();
+    return "cannot sync " + path.string() + " to the disk: " + std::strerror(error);
+}
+
+std::optional<std::string> SyncAndRename(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (std::optional<std::string> problem = SyncPath(from))
+        return problem;
+    if (rename(from.c_str(), to.c_str()) != 0)
+        return "cannot rename " + from.string() + " to " + to.filename().string() + ": " + std::strerror(errno);
+    return SyncPath(to.parent_path());
+}
+
+std::optional<std::int64_t> FreeBytes(const std::filesystem::path& folder)
+{
+    struct statvfs status {};
+    if (statvfs(folder.c_str(), &status) != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(status.f_bavail) * static_cast<std::int64_t>(status.f_frsize);
+}
+
+std::optional<std::string> NoSpaceLeft(const std::filesystem::path& folder)
+{
+    // A few blocks may remain that a writer could not use for a whole block of its own.
+    const std::optional<std::int64_t> free = FreeBytes(folder);
+    if (free && *free < 64 * 1024)
+        return "no space left on device in " + folder.string();
+    return std::nullopt;
 }
 
 std::optional<std::int64_t> RegularFileSize(const std::filesystem::path& path)

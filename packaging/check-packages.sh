@@ -52,7 +52,12 @@ files_of() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }
 
 # The command needs no desktop: nothing of Qt, X11 or fonts.
 depends=$(field "$command" Depends)
-if grep -qiE 'qt|libx|xcb|font' <<<"$depends"; then fail "zorbex-estimate depends on a desktop: $depends"; fi
+# (xxHash's library is no desktop's, though its name begins like X11's.)
+if sed -E 's/libxxhash0( \([^)]*\))?//' <<<"$depends" | grep -qiE 'qt|libx|xcb|font'; then
+    fail "zorbex-estimate depends on a desktop: $depends"
+fi
+# The manifest of --author hashes its titles with xxHash, found by shlibdeps.
+grep -qF 'libxxhash0' <<<"$depends" || fail "zorbex-estimate does not depend on libxxhash0: $depends"
 # --author runs ffmpeg, dvdauthor and genisoimage: recommended, not required.
 recommends=$(field "$command" Recommends)
 [[ $recommends == "ffmpeg, dvdauthor, genisoimage" ]] || fail "zorbex-estimate recommends '$recommends'"

@@ -18,6 +18,7 @@ libraries=(
     libavformat-dev libavcodec-dev libavutil-dev ffmpeg
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libxcb1-dev libxcb-icccm4-dev libxcb-ewmh-dev
+    libxxhash-dev
 )
 # The window's face, cut at build time from IPAPGothic with fontTools; the
 # same font draws what the face lacks.
@@ -47,9 +48,9 @@ packaging=(
     dpkg-dev file lintian
 )
 # What zorbex-estimate --author runs to author a disc and write its image,
-# with isoinfo (in genisoimage) for its tests.
+# with isoinfo (in genisoimage) and lsdvd, the tests' own readers of a disc.
 authoring=(
-    dvdauthor genisoimage
+    dvdauthor genisoimage lsdvd
 )
 # The shells that the printed encoder commands are run under in the tests:
 # Debian's sh (dash), zsh and busybox's sh, besides bash.

@@ -65,7 +65,8 @@ int RunAuthor(const CommandLine& commandLine, const std::vector<AuthoringTitle>&
     }
     if (result.cancelled) {
         const int signal = cancel.Reason();
-        problem = std::string("stopped by ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT") +
+        problem = std::string("stopped by ") +
+                  (signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGINT") +
                   "; the titles finished so far are kept, and the same command continues from them";
         status = 128 + signal;
     }

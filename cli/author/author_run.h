@@ -13,7 +13,7 @@ namespace zorbex::cli::author {
 // and the reserve as bytes, the folder, and this process's environment.
 authoring::AuthorRequest AuthorRequestOf(const CommandLine& commandLine, const std::vector<AuthoringTitle>& titles);
 
-// --author: runs the job with SIGINT and SIGTERM cancelling it and its
+// --author: runs the job with SIGINT, SIGTERM and SIGHUP cancelling it and its
 // progress on standard error, then reports.
 int RunAuthor(const CommandLine& commandLine, const std::vector<AuthoringTitle>& titles, std::ostream& out,
               std::ostream& err);

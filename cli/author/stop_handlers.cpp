@@ -28,6 +28,9 @@ void CancelOnStopSignals(authoring::CancelToken& token)
     action.sa_flags = 0; // no SA_RESTART: a waiting poll returns at once
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal stops the job as SIGTERM does: the children are
+    // stopped and no half-written file is left under a finished name.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 } // namespace zorbex::cli::author
