@@ -45,8 +45,23 @@ void AppendAudio(std::vector<std::string>& words, const EncodeSettings& settings
     for (std::size_t i = 0; i < tracks; ++i)
         words.insert(words.end(), {"-map", "0:a:" + std::to_string(i)});
     words.insert(words.end(), {"-c:a", "ac3"});
-    for (std::size_t i = 0; i < tracks; ++i)
-        words.insert(words.end(), {"-b:a:" + std::to_string(i), Kilobits(settings.audioRates[i])});
+    const bool someDefault = std::any_of(settings.inputAudio.begin(), settings.inputAudio.end(),
+                                         [](const media::TrackInfo& track) { return track.isDefault; });
+    for (std::size_t i = 0; i < tracks; ++i) {
+        const std::string stream = ":a:" + std::to_string(i);
+        words.insert(words.end(), {"-b" + stream, Kilobits(settings.audioRates[i])});
+        if (i >= settings.inputAudio.size())
+            continue;
+        const media::TrackInfo& track = settings.inputAudio[i];
+        // ffmpeg keeps a track's channels up to AC-3's 5.1; more are mixed
+        // down to 5.1, said here rather than left to its choice of layout.
+        if (track.channels > EncodedChannels(track.channels))
+            words.insert(words.end(), {"-ac" + stream, std::to_string(EncodedChannels(track.channels))});
+        if (track.language)
+            words.insert(words.end(), {"-metadata:s" + stream, "language=" + *track.language});
+        if (someDefault)
+            words.insert(words.end(), {"-disposition" + stream, track.isDefault ? "default" : "0"});
+    }
     // -target makes every track 48 kHz; without aresample's timestamp
     // correction a 44.1 kHz track's AC-3 frames come out unevenly spaced,
     // which the DVD author refuses to multiplex cleanly.
@@ -65,6 +80,26 @@ std::int32_t AverageVideoRateFor(double mpgMegabytes, std::int64_t seconds, std:
                          static_cast<double>(kDiscStandard.packBytes);
     const double video = std::floor(total - static_cast<double>(audioRateSum));
     return static_cast<std::int32_t>(std::clamp(video, 0.0, 1e9));
+}
+
+int EncodedChannels(int channels) { return channels <= 0 ? 2 : std::min(channels, 6); }
+
+TitleLayout TitleLayoutOf(const EncodeSettings& settings)
+{
+    TitleLayout layout;
+    layout.aspect = ChoosePictureHandling(settings.source, settings.frameRate, settings.frameSize).aspect;
+    for (std::size_t i = 0; i < MappedAudioTracks(settings); ++i) {
+        AudioStreamLayout stream;
+        if (i < settings.inputAudio.size()) {
+            const media::TrackInfo& track = settings.inputAudio[i];
+            stream.channels = EncodedChannels(track.channels);
+            if (track.language)
+                stream.language = TwoLetterLanguage(*track.language);
+            stream.isDefault = track.isDefault;
+        }
+        layout.audio.push_back(stream);
+    }
+    return layout;
 }
 
 std::int32_t EncodeVideoCeiling(const EncodeSettings& settings) { return VideoRateCeiling(AudioRateSum(settings)); }
@@ -87,8 +122,12 @@ std::vector<std::string> FfmpegCommand(const EncodeSettings& settings, const std
     const PictureHandling picture = ChoosePictureHandling(settings.source, settings.frameRate, settings.frameSize);
     // -nostdin: a block of these lines piped into a shell must not be read
     // by ffmpeg as its keyboard. -y: a second run replaces the first's output.
-    std::vector<std::string> words = {"ffmpeg", "-nostdin", "-y", "-i",
-                                      settings.input ? FfmpegPathWord(*settings.input) : "INPUT", "-map", "0:v:0"};
+    std::vector<std::string> words = {"ffmpeg", "-nostdin", "-y"};
+    // The filters turn the picture before it is fitted; ffmpeg's own turn
+    // would come on top of theirs.
+    if (picture.turnedByFilter)
+        words.push_back("-noautorotate");
+    words.insert(words.end(), {"-i", settings.input ? FfmpegPathWord(*settings.input) : "INPUT", "-map", "0:v:0"});
     // -target sets the DVD muxer, MPEG-2 video, AC-3 audio at 48 kHz, the
     // GOP of 18, the packet size and the mux rate, and its own video rates
     // as stream options: only the ":v" forms below replace them.
@@ -164,8 +203,10 @@ EncodeSettings EncodeSettingsFor(const EstimateRequest& clamped, std::int32_t bi
     settings.titleNumber = titleNumber;
     if (file) {
         settings.input = file->path.string();
-        settings.source = SourcePicture{file->width, file->height, file->frameRate};
+        settings.source = SourcePicture{file->width,        file->height,   file->frameRate,
+                                        file->sampleAspect, file->rotation, file->fieldOrder};
         settings.inputAudioStreams = file->audio.size();
+        settings.inputAudio = file->audio;
     }
     return settings;
 }

@@ -33,6 +33,7 @@ struct EncodeSettings {
     std::int64_t seconds = 0;          // the running time the estimate took
     std::vector<std::int32_t> audioRates;      // one per audio track, kbit/s
     std::optional<std::size_t> inputAudioStreams; // how many the input has, when known
+    std::vector<media::TrackInfo> inputAudio;     // the input's audio tracks as read, in its order
     std::string outputFolder = kDefaultOutputFolder;
     std::optional<int> titleNumber;    // a plan's titles are numbered in their outputs' names
 };
@@ -58,6 +59,34 @@ EncodeSettings EncodeSettingsFor(const EstimateRequest& clamped, std::int32_t bi
                                  const std::vector<std::int32_t>& audioRates,
                                  const std::optional<media::MediaInfo>& file, const std::string& outputFolder,
                                  std::optional<int> titleNumber);
+
+// What the DVD's title set must state of a title's encode: its display
+// aspect, and each audio stream's channels, language and default mark, in
+// the order of the streams in the encode. The languages are the two-letter
+// ISO 639-1 codes that dvdauthor's lang takes ("fr"), empty where the source
+// states none or one that has no such code. Titles whose layouts differ
+// cannot share a title set: its IFO states one aspect and one list of audio
+// streams for all its titles.
+struct AudioStreamLayout {
+    int channels = 2;
+    std::optional<std::string> language;
+    bool isDefault = false;
+    friend bool operator==(const AudioStreamLayout&, const AudioStreamLayout&) = default;
+};
+struct TitleLayout {
+    std::string aspect = "4:3"; // "4:3" or "16:9", as -aspect gives it
+    std::vector<AudioStreamLayout> audio;
+    friend bool operator==(const TitleLayout&, const TitleLayout&) = default;
+};
+TitleLayout TitleLayoutOf(const EncodeSettings& settings);
+
+// The ISO 639-1 code of a language tag: "fre", "fra" and "fr" give "fr";
+// empty for a tag that has none.
+std::optional<std::string> TwoLetterLanguage(const std::string& tag);
+
+// The AC-3 channels of a source track of `channels`: kept up to 5.1 (6),
+// more mixed down to 5.1; 2 where the source states none.
+int EncodedChannels(int channels);
 
 // The highest video rate that leaves room for the title's audio tracks.
 std::int32_t EncodeVideoCeiling(const EncodeSettings& settings);

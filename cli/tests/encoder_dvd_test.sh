@@ -185,7 +185,7 @@ run_case() {
 run_case mixed-rates-cq --plan films --fit 4 --size 352x240 --audio 192
 grep -q '^# frames: 23.976 fps source, telecined to 29.97 fps (3:2 pull-down)$' mixed-rates-cq.answer ||
     fail "the 23.976 fps title does not say it is telecined"
-grep -q '^# frames: 25 fps source, frames repeated or dropped to 29.97 fps$' mixed-rates-cq.answer ||
+grep -q '^# frames: 25 fps source, converted to 29.97 fps interlaced, top field first: each frame shown for 2 or 3 fields in turn, a slight judder in movement$' mixed-rates-cq.answer ||
     fail "the 25 fps title does not say how it becomes 29.97 fps"
 grep -q '^# frames: 29.97 fps source, kept at 29.97 fps$' mixed-rates-cq.answer ||
     fail "the 29.97 fps title does not say it is kept"

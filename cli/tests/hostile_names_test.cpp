@@ -88,7 +88,9 @@ const std::vector<HostileName>& HostileNames()
 // room for the audio within the DVD's multiplex rate.
 std::vector<std::string> CbrWords(const std::string& input, const std::string& output)
 {
-    return {"-nostdin", "-y", "-i", input, "-map", "0:v:0", "-target", "ntsc-dvd", "-vf", "scale=352:480",
+    // The film is 352x480 with square pixels, a picture 352/480 wide: in the
+    // 4:3 frame it is 352 x (352/480) / (4/3) = 193.6 columns, pillarboxed.
+    return {"-nostdin", "-y", "-i", input, "-map", "0:v:0", "-target", "ntsc-dvd", "-vf", "scale=194:480,pad=352:480:78:0",
             "-r", "30000/1001", "-s", "352x480", "-aspect", "4:3", "-b:v", "9680k", "-maxrate:v", "9680k",
             "-minrate:v", "9680k", "-bufsize:v", "1835008", "-non_linear_quant:v", "1", "-qmax:v", "28",
             "-rc_init_occupancy:v", "917504", "-map", "0:a:0", "-c:a", "ac3", "-b:a:0", "224k", "-af",
