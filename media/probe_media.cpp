@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <cstdio>
 #include <memory>
@@ -19,6 +20,7 @@ extern "C" {
 #include "media/stream_facts.h"
 #include "media/joined_stream_scan.h"
 #include "media/tail_check.h"
+#include "media/time_out_cause.h"
 #include "media/timestamp_scan.h"
 
 namespace zorbex::media {
@@ -63,40 +65,14 @@ using Context = std::unique_ptr<AVFormatContext, ContextCloser>;
 // would otherwise be searched to its end.
 constexpr std::int64_t kBytesToRecognise = 64LL << 20;
 
-std::string Seconds(std::chrono::milliseconds budget)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(budget.count()) / 1000.0);
-    return text;
-}
-
-std::string Megabytes(std::int64_t bytes)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(bytes) / 1e6);
-    return text;
-}
-
-// Says why the time ran out: a disc that delivers its bytes slowly is not a
-// damaged file, and the user's remedy differs (copy the file to a fast disc,
-// or replace the file).
 [[noreturn]] void GiveUp(const std::filesystem::path& path, const BoundedInput& input, const ProbeLimits& limits,
                          const char* doing)
 {
     if (input.RanOutOfBytes())
         Fail(path, "gave up after reading " + std::to_string(kBytesToRecognise >> 20) + " MB " + doing +
                        " (damaged, or padded with data that is no video)");
-    const std::string read = Megabytes(input.BytesRead()) + " MB of its " + Megabytes(input.Size()) + " MB";
-    const auto elapsed = std::chrono::duration<double>(input.Elapsed()).count();
-    const auto waiting = std::chrono::duration<double>(input.TimeInReads()).count();
-    char rate[32];
-    std::snprintf(rate, sizeof rate, "%.1f", elapsed > 0 ? static_cast<double>(input.BytesRead()) / 1e6 / elapsed : 0.0);
-    // Most of the time spent waiting for the disc: the bytes came slowly.
-    if (waiting >= elapsed / 2)
-        Fail(path, "gave up after " + Seconds(limits.timeBudget) + " s " + doing + ": the disc gave only " + read +
-                       " in that time (" + rate + " MB/s); a slow or failing disc, or a slow network share");
-    Fail(path, "gave up after " + Seconds(limits.timeBudget) + " s " + doing + ": read " + read + " (" + rate +
-                   " MB/s) without getting any further; the file is damaged or padded with data that is no video");
+    Fail(path, TimeOutCause({input.BytesRead(), input.Size(), input.Elapsed(), input.TimeInReads()}, limits.timeBudget,
+                            doing));
 }
 
 Context Open(const std::filesystem::path& path, BoundedInput& input, const ProbeLimits& limits)
@@ -208,8 +184,9 @@ std::int64_t Tolerance(std::int64_t microseconds) { return std::max<std::int64_t
 // whole, the stamps at its two ends are read and compared with the stated
 // time. A header written before the end was known (or written wrongly) is
 // caught there; where the stamps disagree, they win, as they are what the
-// encoder plays. Where the end cannot be read, the stated time stands.
-std::int64_t CheckedAtBothEnds(const std::filesystem::path& path, AVFormatContext& context, BoundedInput& input,
+// encoder plays. Where the end shows no picture (a file padded or damaged
+// at its end), nothing is learnt there and the caller reads the whole file.
+std::optional<std::int64_t> CheckedAtBothEnds(const std::filesystem::path& path, AVFormatContext& context, BoundedInput& input,
                                const ProbeLimits& limits, const AVStream& video, const StatedDuration& stated)
 {
     // These containers' packets are found through their index, not by where
@@ -222,7 +199,7 @@ std::int64_t CheckedAtBothEnds(const std::filesystem::path& path, AVFormatContex
     if (ends.videoPackets == 0)
         Fail(path, kNoPictures);
     if (!ends.reachedTheEnd)
-        return stated.microseconds;
+        return std::nullopt;
     const std::int64_t difference = ends.microseconds - stated.microseconds;
     if (difference > Tolerance(stated.microseconds) || -difference > Tolerance(stated.microseconds)) {
         if (ends.microseconds > kMaxTitleSeconds * 1'000'000)
@@ -280,15 +257,31 @@ MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limit
     const bool elementary = IsOneOf(info.container.c_str(), {"mpegvideo"});
     const bool scanWhole = !stated.trusted || elementary || file.Size() <= limits.bytesAlwaysScanned;
 
+    std::unique_ptr<BoundedInput> rereading;
+    Context whole;
     if (!joinable && !scanWhole) {
-        info.durationMicroseconds = CheckedAtBothEnds(path, *context, input, limits, *video, stated);
-        return info;
+        if (const auto checked = CheckedAtBothEnds(path, *context, input, limits, *video, stated)) {
+            info.durationMicroseconds = *checked;
+            return info;
+        }
+        // The stated time is not taken on trust when its end cannot be seen:
+        // a header that understates and a padded end together would
+        // otherwise plan a film at a fraction of its length. The file is
+        // opened again, as not every container seeks back to its start, and
+        // read whole within what is left of the time.
+        const auto left = limits.timeBudget - std::chrono::duration_cast<std::chrono::milliseconds>(input.Elapsed());
+        if (left <= std::chrono::milliseconds::zero())
+            GiveUp(path, input, limits, "reading the time stamps at the start and end of the file");
+        rereading = std::make_unique<BoundedInput>(file.Descriptor(), file.Size(), left);
+        whole = Open(path, *rereading, limits);
     }
+    AVFormatContext& scanned = whole ? *whole : *context;
+    BoundedInput& reading = rereading ? *rereading : input;
 
-    const TimestampScan scan = joinable ? ScanJoinedStream(*context, input, video->index)
-                                        : ScanTimestamps(*context, video->index, false);
-    if (input.RanOutOfTime())
-        GiveUp(path, input, limits, "reading the time stamps to find the running time");
+    const TimestampScan scan = joinable ? ScanJoinedStream(scanned, reading, video->index)
+                                        : ScanTimestamps(scanned, video->index, false);
+    if (reading.RanOutOfTime())
+        GiveUp(path, reading, limits, "reading the time stamps to find the running time");
     if (scan.videoPackets == 0)
         Fail(path, kNoPictures);
     if (!scan.complete && !stated.trusted)

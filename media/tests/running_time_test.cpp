@@ -110,6 +110,14 @@ fs::path StatingAQuarter(const fs::path& folder, const std::string& extension)
     return WriteBytes(folder / ("quarter." + extension), bytes);
 }
 
+// `path` followed by `bytes` of zeros, as a copy stopped short or a disc
+// image's slack leaves them: its end shows no time stamp at all.
+fs::path PaddedWithZeros(const fs::path& path, std::uintmax_t bytes)
+{
+    fs::resize_file(path, fs::file_size(path) + bytes);
+    return path;
+}
+
 // A DVD-like program stream clip whose stamps start at `offset` seconds.
 fs::path ProgramStream(const fs::path& folder, const std::string& name, double seconds, double offset)
 {
@@ -180,6 +188,9 @@ const TimedFile kTimedFiles[] = {
      [](const fs::path& folder) { return StatingAQuarter(folder, "mov"); }, 40.0, 0.1, kEndsOnly},
     {"large_avi_stating_a_quarter_of_its_time",
      [](const fs::path& folder) { return StatingAQuarter(folder, "avi"); }, 40.0, 0.1, kEndsOnly},
+    {"large_matroska_stating_a_quarter_with_40_mb_of_zeros_at_its_end",
+     [](const fs::path& folder) { return PaddedWithZeros(StatingAQuarter(folder, "mkv"), 40u << 20); }, 40.0, 0.1,
+     kEndsOnly},
     {"matroska_with_its_time_at_both_ends",
      [](const fs::path& folder) { return VideoDelayed(folder, "late.mkv", Made(folder, "s.mkv", 20, {"-c:a", "ac3"}), 8); },
      28.0, 0.1, kEndsOnly},
