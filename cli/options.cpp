@@ -25,74 +25,37 @@ constexpr const char* kDescription =
     "is reported with its option and the window's message.\n"
     "Sizes are in MB of 1,048,576 bytes: a disc sold as 4.7 GB holds 4482 MB.";
 
+// A summary of each mode; cli/README.md, installed beside the program, holds
+// every detail, so that the two never tell different stories.
 std::string Footer()
 {
     return std::string("\nFit to disc: --fit LIMIT finds the highest maximum (CQ) or average (CBR) bit rate\n"
                        "from 1 to 9999 kbit/s at which the VOB size stays below LIMIT MB (4300, 4482,\n"
-                       "or any size such as 8100 or 4380.5, with a full stop or your locale's decimal\n"
-                       "separator), or below a disc:\n"
-                       "  dvd5  single-layer recordable DVD, 2,295,104 sectors of 2,048 bytes:\n"
-                       "        4,700,372,992 bytes = 4482.625 MB; fits stay below 4482 MB, the\n"
-                       "        window's red limit\n"
-                       "  dvd9  dual-layer recordable DVD, 4,171,712 sectors:\n"
-                       "        8,543,666,176 bytes = 8147.875 MB; fits stay below 8147 MB\n"
-                       "--reserve MB keeps space for menus, subtitles and extras: it is taken off the\n"
-                       "disc before fitting. With --json: {\"fit\":N,...the batch answer at N} or\n"
-                       "{\"fit\":null,\"writeBacks\":[...]}; with a disc or a reserve, \"disc\", \"reserve\"\n"
-                       "and \"limit\" come first.\n"
+                       "4380.5, with a full stop or your locale's decimal separator), or below a disc:\n"
+                       "  dvd5  4,700,372,992 bytes = 4482.625 MB; fits stay below 4482 MB\n"
+                       "  dvd9  8,543,666,176 bytes = 8147.875 MB; fits stay below 8147 MB\n"
+                       "--reserve MB keeps space for menus, subtitles and extras.\n"
                        "\n"
-                       "Video files: --input FILE reads the running time from the file (rounded up to\n"
-                       "whole seconds) in place of --time, and the answer shows what was read. Each\n"
-                       "video file is read within " + std::to_string(media::kProbeTimeBudgetSeconds) +
-                       " seconds, or refused; only regular files are read.\n" +
-                       "In a folder, hidden files (names beginning with a full stop, such as the ._NAME\n"
-                       "files macOS leaves) are skipped, and the answer lists those that were.\n"
+                       "Video files: --input FILE reads the running time from the file in place of\n"
+                       "--time; each file is read within " +
+                       std::to_string(media::kProbeTimeBudgetSeconds) +
+                       " seconds, or refused.\n"
+                       "Several titles: --plan FILE... --fit LIMIT finds the highest bit rate common to\n"
+                       "all titles; each FILE is a plan file, a video file or a folder;\n"
+                       "--plan - reads the plan from standard input. --audio 224,192 counts each track.\n"
                        "\n"
-                       "Several titles: --plan FILE... --fit LIMIT finds the highest bit rate, common to\n"
-                       "all titles, at which the sum of their VOB sizes stays below LIMIT. Each FILE is\n"
-                       "a plan file, a video file (one title) or a folder (one title per video file);\n"
-                       "--plan - reads the plan from standard input. With --json:\n"
-                       "{\"fit\":N,\"titles\":[{\"line\":L,...the batch answer},...],\"totalMPG\":\"...\",\n"
-                       "\"totalVOB\":\"...\"}, or {\"fit\":null,\"titles\":[{\"line\":L,\"writeBacks\":[...]},...]};\n"
-                       "a title read from a video file has \"file\" (what was read) and \"line\" null.\n"
-                       "\n"
-                       "Several audio tracks: --audio 224,192 (and the same in plan lines) counts each\n"
-                       "track; the estimate takes their sum.\n"
-                       "\n"
-                       "Encoding: --encoder-args ffmpeg prints, for the bit rate found, the commands that\n"
-                       "make a DVD-compliant MPEG-2 program stream of each title in --output-dir\n"
-                       "(default: dvd-encodes in the working folder; folder plans never read it): CBR at\n"
-                       "the bit rate found, or in CQ mode one pass whose average and maximum are the\n"
-                       "rate of the estimated size; AC-3 audio at 48 kHz, one stream per track; 23.976\n"
-                       "fps telecined to 29.97; wide sources at 16:9 (720x480) or letterboxed in 4:3.\n"
-                       "The fit then stops at the video ceiling that leaves room for the audio in the\n"
-                       "DVD's 10,080 kbit/s, and says so when the disc has room for more. The block runs\n"
-                       "alike in any POSIX shell (sh, bash, zsh) and stops at the first command that\n"
-                       "fails; --commands-only writes it alone, ready for | sh, and the rest of the\n"
-                       "answer to standard error. The files ffmpeg makes come out about 3 % below the\n"
-                       "VOB estimate; --fit still compares the VOB estimate with the disc, the safe side.\n") +
-           std::string(
-               "\n"
-               "Authoring: --plan FILE... --fit LIMIT --author DIR encodes every title with\n"
-               "ffmpeg (the --encoder-args arguments) into DIR, measures each encode and fits\n"
-               "the titles still to come into the space really left, re-encodes a title that\n"
-               "leaves too little room (at most 3 times, each stated), authors the titles with\n"
-               "dvdauthor (one title set, no menus, chapters every 5 minutes) and writes\n"
-               "DIR/dvd.iso with genisoimage -dvd-video, only when it fits the target. Every VOB\n"
-               "is checked with ffprobe. Progress goes to standard error when it is a terminal,\n"
-               "as JSON lines with --json. Stopped (Ctrl-C) and run again, it reuses the titles\n"
-               "already encoded with the same arguments (DIR/zorbex-author.json). Needs the\n"
-               "Debian packages ffmpeg, dvdauthor and genisoimage.\n") +
+                       "Encoding: --encoder-args ffmpeg prints the commands that encode each title into\n"
+                       "--output-dir; --commands-only writes them alone, ready for | sh. The files\n"
+                       "ffmpeg makes come out about 3 % below the VOB estimate; --fit compares the VOB\n"
+                       "estimate with the disc, the safe side.\n"
+                       "Authoring: --author DIR encodes, checks and authors the titles into\n"
+                       "DIR/dvd.iso, fitting them to the space really left as it goes; run again, it\n"
+                       "reuses the titles already made. Needs ffmpeg, dvdauthor and genisoimage.\n"
+                       "\n") +
            std::string(PlanFormatHelp()) +
            "\n"
-           "Batch mode: --jsonl reads one JSON object per line, for example\n"
-           "  {\"E1\":\"3400\",\"ComB1\":\"224\",\"E4\":\"180\",\"E5\":\"00\",\"E6\":\"0\",\"E9\":\"100\",\n"
-           "   \"mode\":\"CQ\",\"frameRate\":\"29.97\",\"frameSize\":\"352x480\",\"padding\":false}\n"
-           "and answers each with one line, for example\n"
-           "  {\"writeBacks\":[],\"E1Color\":\"windowText\",\"E2\":\"2900\",\"E8Color\":\"green\",\n"
-           "   \"E7\":\"4312.67\",\"E8\":\"4442.05\"}\n"
-           "or {\"error\":\"...\"} for a value that does not convert, or {\"invalid\":\"...\"}\n"
-           "for a line that is not such an object. Blank lines at the end are ignored.\n"
+           "Batch mode: --jsonl reads one JSON object per line (the window's fields) and\n"
+           "answers each with one line.\n"
            "\n"
            "Exit status: 0 success, also when nothing fits, and in batch mode when every\n"
            "line was a request (values that do not convert are answered with {\"error\"});\n"
@@ -108,7 +71,10 @@ std::string Footer()
            "  zorbex-estimate --plan disc.txt --fit 4482\n"
            "  zorbex-estimate --input film.mkv --audio 224,192 --fit dvd5 --encoder-args ffmpeg\n"
            "  zorbex-estimate --plan films/ --fit dvd9 --reserve 150\n"
-           "  zorbex-estimate --plan films/ --fit dvd5 --author disc/\n";
+           "  zorbex-estimate --plan films/ --fit dvd5 --author disc/\n"
+           "\n"
+           "Every option, the plan format, the JSON answers and authoring in full:\n"
+           "/usr/share/doc/zorbex-estimate/README.md.gz (cli/README.md in the sources).\n";
 }
 
 // A validator that reads the value once, straight into `store`; its message
@@ -304,6 +270,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     commandLine.decimalSeparator = separator;
     if (input->count() == 0)
         commandLine.inputPath.reset();
+    commandLine.audioGiven = audio->count() > 0;
     commandLine.encoderArgs = encoder->count() > 0;
     // The transform above admits only the encoders' names.
     if (const encoding::Encoder* named = encoding::EncoderNamed(encoderName); commandLine.encoderArgs && named)
@@ -326,7 +293,8 @@ planning::PlanArguments PlanArgumentsOf(const CommandLine& commandLine)
 {
     // A second run must not take the first one's encodes for titles.
     return {commandLine.planPaths, commandLine.encoderArgs ? commandLine.outputFolder : std::string(),
-            commandLine.audioText, commandLine.inputs.texts.audioBitRate, commandLine.audioRates};
+            commandLine.audioText, commandLine.inputs.texts.audioBitRate, commandLine.audioRates,
+            commandLine.audioGiven};
 }
 
 } // namespace zorbex::cli
