@@ -7,6 +7,7 @@
 #include "cli/batch_runner.h"
 #include "cli/commands.h"
 #include "cli/fd_streams.h"
+#include "planning/audio_tracks.h"
 #include "planning/plan_titles.h"
 #include "text/visible_text.h"
 #include "media/media_module.h"
@@ -40,6 +41,12 @@ int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream
         commandLine.inputs.texts.minutes = time.minutes;
         commandLine.inputs.texts.seconds = time.seconds;
         commandLine.inputs.runningTimeMeasured = true;
+        // Without --audio, the file's tracks are counted as they are encoded.
+        if (!commandLine.audioGiven)
+            if (const auto tracks = planning::SourceAudioTracks(commandLine.input->audio)) {
+                commandLine.inputs.texts.audioBitRate = tracks->fieldText;
+                commandLine.audioRates = tracks->rates;
+            }
     }
     if (commandLine.jsonl)
         return RunBatch(in, out);

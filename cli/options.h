@@ -32,6 +32,7 @@ struct CommandLine {
     std::optional<std::string> inputPath; // --input
     std::string audioText = "224";        // --audio as given, the default audio of video titles
     std::vector<std::int32_t> audioRates; // --audio's tracks when it lists several
+    bool audioGiven = false;              // --audio was given; else a file's tracks set the audio
     bool encoderArgs = false;             // --encoder-args ffmpeg
     const encoding::Encoder* encoder = &encoding::DefaultEncoder(); // the one --encoder-args names
     bool commandsOnly = false;            // --commands-only: the commands on `out`, the rest of the answer on `err`

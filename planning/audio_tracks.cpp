@@ -48,4 +48,18 @@ AudioTracksParse ParseAudioTracks(std::string_view text)
     return {std::move(tracks), {}};
 }
 
+std::optional<AudioTracks> SourceAudioTracks(const std::vector<media::TrackInfo>& audio)
+{
+    AudioTracks tracks;
+    std::int64_t sum = 0;
+    for (const media::TrackInfo& track : audio) {
+        tracks.rates.push_back(track.channels > 2 ? kSurroundAudioRate : kDefaultAudioRate);
+        sum += tracks.rates.back();
+    }
+    if (tracks.rates.empty() || tracks.rates == std::vector<std::int32_t>{kDefaultAudioRate})
+        return std::nullopt;
+    tracks.fieldText = std::to_string(sum);
+    return tracks;
+}
+
 } // namespace zorbex::planning

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "media/media_info.h"
+
 namespace zorbex::planning {
 
 // An --audio value or the audio word of a plan line. One rate is a field text
@@ -24,5 +26,16 @@ struct AudioTracksParse {
 };
 
 AudioTracksParse ParseAudioTracks(std::string_view text);
+
+// The rates a source file's tracks are encoded at when neither the command
+// line nor the plan line gives its audio: a track of more than two channels
+// (5.1 and the like) at kSurroundAudioRate, a mono or stereo one at the
+// default rate, one track per audio track of the file, in its order, so that
+// the estimate counts what the encode makes. Empty where that is the
+// default's one track (a file of one mono or stereo track), and for a file
+// without audio, which the estimate still counts at the default.
+inline constexpr std::int32_t kSurroundAudioRate = 448;
+inline constexpr std::int32_t kDefaultAudioRate = 224;
+std::optional<AudioTracks> SourceAudioTracks(const std::vector<media::TrackInfo>& audio);
 
 } // namespace zorbex::planning

@@ -118,6 +118,7 @@ std::optional<std::string> ReadTitle(const std::vector<Word>& words, PlanTitle& 
         if (words.size() > 1 && !words[1].quoted && !IsSetting(words[1].text)) {
             if (auto problem = ReadAudio(words[1].text, title))
                 return problem;
+            title.audioStated = true;
             next = 2;
         } else if (auto problem = ReadAudio(defaultAudio, title))
             return problem;

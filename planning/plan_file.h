@@ -21,6 +21,7 @@ struct PlanTitle {
     std::string seconds;
     std::string audioBitRate;
     std::vector<std::int32_t> audioRates; // one per track when the line lists several
+    bool audioStated = false;             // the line gives its audio (else the default holds)
     // A video file named in place of the running time, as written on the
     // line; its running time is read from the file.
     std::optional<std::string> file;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "planning/audio_tracks.h"
 #include "planning/plan_input.h"
 #include "media/media_module.h"
 
@@ -97,13 +98,20 @@ std::string Place(const PlannedTitle& planned)
 
 namespace {
 
-// Reads the running time of a title that names a file into its fields.
-void ReadTitleFile(PlannedTitle& planned, const std::filesystem::path& path)
+// Reads the running time of a title that names a file into its fields, and
+// its audio tracks' rates where neither the line nor --audio gives them.
+void ReadTitleFile(PlannedTitle& planned, const std::filesystem::path& path, bool audioGiven)
 {
     planned.media = media::ProbeMediaThroughModule(path);
     const RunningTimeFields time = RunningTimeFieldsOf(*planned.media);
     planned.title.minutes = time.minutes;
     planned.title.seconds = time.seconds;
+    if (audioGiven || planned.title.audioStated)
+        return;
+    if (const std::optional<AudioTracks> tracks = SourceAudioTracks(planned.media->audio)) {
+        planned.title.audioBitRate = tracks->fieldText;
+        planned.title.audioRates = tracks->rates;
+    }
 }
 
 // The titles of one plan file or of standard input; false with `problem` set
@@ -133,7 +141,7 @@ bool AddPlanTitles(const PlanArguments& arguments, const std::filesystem::path& 
             // <(ls *.mkv), runs there, and a pipe has no folder of its own.
             const std::filesystem::path plan = fromInput || text.fromPipe ? std::filesystem::path() : planPath;
             try {
-                ReadTitleFile(entry, ResolveAgainstPlan(plan, *entry.title.file));
+                ReadTitleFile(entry, ResolveAgainstPlan(plan, *entry.title.file), arguments.audioGiven);
             } catch (const media::MediaError& error) {
                 problem = Place(entry) + ": " + error.what();
                 return false;
@@ -167,7 +175,7 @@ CollectedTitles CollectTitles(const PlanArguments& arguments, std::istream& in)
         title.title.audioBitRate = arguments.videoAudioText;
         title.title.audioRates = arguments.audioRates;
         try {
-            ReadTitleFile(title, source.path);
+            ReadTitleFile(title, source.path, arguments.audioGiven);
         } catch (const media::MediaError& error) {
             collected.problem = error.what();
             return collected;

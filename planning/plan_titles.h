@@ -47,6 +47,9 @@ struct PlanArguments {
     std::string audioText = "224";     // the audio of plan lines that state none
     std::string videoAudioText = "224"; // the audio of a video file given directly
     std::vector<std::int32_t> audioRates; // the tracks of such a file, when several are listed
+    // --audio was given: it holds for every file; else a file's tracks are
+    // counted as they will be encoded (SourceAudioTracks).
+    bool audioGiven = false;
 };
 struct CollectedTitles {
     std::vector<PlannedTitle> titles;

@@ -90,10 +90,11 @@ TEST_F(VideoCommandTest, FolderPlanAnswersWithEncoderArgumentsForEveryFile)
         EXPECT_EQ(title["encoderArgs"][0], nlohmann::json::parse(R"(["mkdir","-p","--","dvd-encodes"])"));
         EXPECT_EQ(title["encoderArgs"][1][4], title["file"]["file"]);
     }
-    // Short clips leave the disc room beyond the video ceiling for 224 kbit/s
-    // of audio: 10,080 x 2018/2048 - 28 - 224.
-    EXPECT_EQ(answer["fit"], 9680);
-    EXPECT_EQ(answer["videoCeiling"], 9680);
+    // Short clips leave the disc room beyond the video ceiling for the most
+    // audio of a title: two stereo tracks of a file, each counted at 224
+    // kbit/s, 10,080 x 2018/2048 - 28 - 448.
+    EXPECT_EQ(answer["fit"], 9456);
+    EXPECT_EQ(answer["videoCeiling"], 9456);
 
     const CommandRun readable = RunArguments({"--plan", folder, "--fit", "dvd5", "--encoder-args", "ffmpeg"});
     ASSERT_EQ(readable.status, kExitSuccess);
@@ -209,6 +210,84 @@ TEST_F(VideoCommandTest, BadOptionValuesAreRefused)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
 }
+
+} // namespace
+} // namespace zorbex::cli
+
+namespace zorbex::cli {
+namespace {
+
+// A file of a 5.1 track in French and a mono one: without --audio each track
+// is encoded, the 5.1 one at 448 kbit/s, and the estimate counts both; the
+// rates given by --audio or the plan line hold where there are some.
+struct SourceAudioRow {
+    const char* name;
+    std::vector<std::string> arguments; // FILE stands for the file, PLAN for a plan naming it
+    const char* planLine;               // the plan's line after the file's name
+    const char* rates;                  // the encode's -b:a words
+    const char* sameAs;                 // the --audio that gives the same sizes
+};
+
+class SourceAudioTest : public testing::TestWithParam<SourceAudioRow> {
+protected:
+    void SetUp() override { media::testing::UseBuiltMediaModule(); }
+    media::testing::TemporaryFolder folder_;
+
+private:
+    ScopedLocaleEnvironment locale_{"C"};
+};
+
+std::string RateWords(const nlohmann::json& command)
+{
+    std::string words;
+    for (std::size_t i = 0; i + 1 < command.size(); ++i)
+        if (command[i].get<std::string>().starts_with("-b:a:"))
+            words += (words.empty() ? "" : " ") + command[i].get<std::string>() + " " + command[i + 1].get<std::string>();
+    return words;
+}
+
+TEST_P(SourceAudioTest, CountsTheTracksAsTheyAreEncoded)
+{
+    const SourceAudioRow& row = GetParam();
+    const std::string file = (folder_.path() / "surround.mkv").string();
+    ASSERT_EQ(media::testing::RunProgram(
+                  {media::testing::FfmpegProgram(), "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                   "testsrc=size=352x240:rate=30000/1001:duration=1.5", "-f", "lavfi", "-i",
+                   "sine=sample_rate=48000:duration=1.5,aformat=channel_layouts=5.1", "-f", "lavfi", "-i",
+                   "sine=sample_rate=48000:duration=1.5,aformat=channel_layouts=mono", "-map", "0", "-map", "1",
+                   "-map", "2", "-c:v", "mpeg2video", "-c:a", "ac3", "-metadata:s:a:0", "language=fre", file}),
+              0);
+    const std::string plan = (folder_.path() / "disc.txt").string();
+    std::ofstream(plan) << "surround.mkv " << row.planLine << "\n";
+    auto run = [&](std::vector<std::string> arguments) {
+        for (std::string& word : arguments)
+            word = word == "FILE" ? file : word == "PLAN" ? plan : word;
+        arguments.insert(arguments.end(), {"--fit", "dvd5", "--encoder-args", "ffmpeg", "--json"});
+        const CommandRun result = RunArguments(arguments);
+        EXPECT_EQ(result.status, kExitSuccess) << result.err;
+        const auto answer = nlohmann::json::parse(result.out);
+        return answer.contains("titles") ? answer["titles"][0] : answer;
+    };
+    const auto title = run(row.arguments);
+    EXPECT_EQ(RateWords(title["encoderArgs"][1]), row.rates);
+    const std::vector<std::string> same = {"--plan", "FILE", "--audio", row.sameAs};
+    const auto counted = run(same);
+    EXPECT_EQ(title["E7"], counted["E7"]);
+    EXPECT_EQ(title["E2"], counted["E2"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SourceAudioTest,
+    testing::Values(SourceAudioRow{"PlannedFile", {"--plan", "FILE"}, "", "-b:a:0 448k -b:a:1 224k", "448,224"},
+                    SourceAudioRow{"PlannedFileAtTheGivenRate", {"--plan", "FILE", "--audio", "192"}, "",
+                                   "-b:a:0 192k", "192"},
+                    SourceAudioRow{"PlannedFileAtTheGivenTracks", {"--plan", "FILE", "--audio", "384,96"}, "",
+                                   "-b:a:0 384k -b:a:1 96k", "384,96"},
+                    SourceAudioRow{"PlanLineWithoutAudio", {"--plan", "PLAN"}, "", "-b:a:0 448k -b:a:1 224k",
+                                   "448,224"},
+                    SourceAudioRow{"PlanLineWithAudio", {"--plan", "PLAN"}, "256", "-b:a:0 256k", "256"},
+                    SourceAudioRow{"InputFile", {"--input", "FILE"}, "", "-b:a:0 448k -b:a:1 224k", "448,224"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zorbex::cli

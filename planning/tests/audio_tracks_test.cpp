@@ -18,6 +18,47 @@ TEST(AudioTracks, OneRateIsTheFieldTextAsTyped)
     }
 }
 
+// A file's tracks without --audio: one rate per track, in the file's order,
+// 448 kbit/s for more than two channels; the default's one track otherwise.
+struct SourceRow {
+    const char* name;
+    std::vector<int> channels; // per track, in the file's order
+    const char* counted;       // "field text: rates", or "default"
+};
+
+class SourceAudioTest : public ::testing::TestWithParam<SourceRow> {};
+
+TEST_P(SourceAudioTest, CountsEachTrackAsItIsEncoded)
+{
+    std::vector<media::TrackInfo> audio;
+    for (int channels : GetParam().channels) {
+        media::TrackInfo track;
+        track.codec = "aac";
+        track.channels = channels;
+        audio.push_back(track);
+    }
+    const std::optional<AudioTracks> tracks = SourceAudioTracks(audio);
+    std::string counted = "default";
+    if (tracks) {
+        counted = tracks->fieldText + ":";
+        for (std::int32_t rate : tracks->rates)
+            counted += " " + std::to_string(rate);
+    }
+    EXPECT_EQ(counted, GetParam().counted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SourceAudioTest,
+                         ::testing::Values(SourceRow{"Silent", {}, "default"},
+                                           SourceRow{"Stereo", {2}, "default"},
+                                           SourceRow{"Mono", {1}, "default"},
+                                           SourceRow{"FivePointOne", {6}, "448: 448"},
+                                           SourceRow{"SevenPointOne", {8}, "448: 448"},
+                                           SourceRow{"SurroundThenMono", {6, 1}, "672: 448 224"},
+                                           SourceRow{"MonoThenSurround", {1, 6}, "672: 224 448"},
+                                           SourceRow{"TwoStereo", {2, 2}, "448: 224 224"},
+                                           SourceRow{"ChannelsNotStated", {0, 0}, "448: 224 224"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AudioTracks, AListEntersAsItsSum)
 {
     const AudioTracksParse parse = ParseAudioTracks("224,192,64");
