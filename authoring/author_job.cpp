@@ -226,7 +226,11 @@ Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& b
         }
     }
     if (refused) {
+        // A full disk is no fault of the encode, and another one would not help.
+        std::optional<std::string> full = FullDisk(log, folder_);
         RemoveQuietly(part);
+        if (full)
+            return {"title " + std::to_string(index + 1) + " (" + title.media->path.string() + "): " + *full, {}};
         return {{}, refused};
     }
     if (std::optional<std::string> problem = SyncAndRename(part, final))
@@ -454,8 +458,10 @@ std::optional<std::string> Job::CheckPeakSpace(std::int32_t firstRate)
         titles += PlannedBytes(title.title, firstRate);
     std::int64_t held = 0;
     for (const std::string& name : manifest_.made) {
-        if (name == "dvd.iso")
-            continue; // stays until the new image is complete
+        // The titles and the temporary files; the image stays until the new
+        // one is complete, and the rest is small.
+        if (!name.ends_with(".mpg") && !name.ends_with(kPartSuffix))
+            continue;
         if (const std::optional<std::int64_t> size = RegularFileSize(folder_ / name))
             held += *size;
     }

@@ -61,6 +61,14 @@ std::optional<std::string> CauseLine(const std::filesystem::path& log)
     return cause ? std::optional<std::string>(OneLine(*cause)) : std::nullopt;
 }
 
+std::optional<std::string> FullDisk(const std::filesystem::path& log, const std::filesystem::path& folder)
+{
+    const std::optional<std::string> cause = CauseLine(log);
+    if (cause && Lower(*cause).find("no space left") != std::string::npos)
+        return "no space left on device in " + folder.string();
+    return NoSpaceLeft(folder);
+}
+
 std::string ChildFailure(const std::string& program, const ChildOutcome& outcome, const std::filesystem::path& log,
                          const std::filesystem::path& folder)
 {

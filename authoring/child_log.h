@@ -20,6 +20,10 @@ std::optional<std::string> CauseLine(const std::filesystem::path& log);
 std::string ChildFailure(const std::string& program, const ChildOutcome& outcome, const std::filesystem::path& log,
                          const std::filesystem::path& folder);
 
+// "no space left on device in FOLDER" when a child's log says so or the
+// folder's file system has no room left; ffmpeg may exit 0 on a full disk.
+std::optional<std::string> FullDisk(const std::filesystem::path& log, const std::filesystem::path& folder);
+
 // A text for a message of one line: line breaks and tabs become spaces.
 std::string OneLine(std::string text);
 
