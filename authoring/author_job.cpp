@@ -406,6 +406,10 @@ std::optional<std::string> Job::TakeFolder()
     for (const std::string& name : previous_.made)
         if (Exists(folder_ / name))
             manifest_.made.push_back(name);
+    if (previous_.older && !previous_.made.empty())
+        for (const std::string& name : NamesOfAJob(std::max(titles_.size(), previous_.made.size())))
+            if (Exists(folder_ / name) && !manifest_.Made(name))
+                manifest_.made.push_back(name);
 
     // A title read from this folder that an earlier job made is no title.
     std::vector<AuthorTitle> kept;

@@ -45,17 +45,25 @@ std::optional<std::string> CauseLine(const std::filesystem::path& log)
     if (!text)
         return std::nullopt;
     std::optional<std::string> cause;
+    std::optional<std::string> summary;
     std::size_t start = 0;
     while (start < text->size()) {
         const std::size_t end = std::min(text->find('\n', start), text->size());
         std::string line = text->substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        // dvdauthor's "ERR: Error 0 -- Success" names no cause at all.
-        if (ReadsAsError(line) && line.find("Error 0 -- Success") == std::string::npos)
-            cause = line;
+        // dvdauthor's "ERR: Error 0 -- Success" names no cause at all, and
+        // ffmpeg's closing "Conversion failed!" only repeats that there was one.
+        if (ReadsAsError(line) && line.find("Error 0 -- Success") == std::string::npos) {
+            if (line.rfind("Conversion failed", 0) == 0)
+                summary = line;
+            else
+                cause = line;
+        }
         start = end + 1;
     }
+    if (!cause)
+        cause = summary;
     if (cause && cause->size() > kLineShown)
         cause = cause->substr(0, kLineShown) + "...";
     return cause ? std::optional<std::string>(OneLine(*cause)) : std::nullopt;

@@ -81,6 +81,7 @@ Manifest ReadManifest(const std::filesystem::path& folder)
     }
     if (!json.is_object())
         return {};
+    manifest.older = !json.contains("made");
     try {
         for (const nlohmann::json& name : json.value("made", nlohmann::json::array()))
             if (name.is_string() && PlainName(name.get<std::string>()))

@@ -38,6 +38,9 @@ struct FinishedTitle {
 struct Manifest {
     std::vector<FinishedTitle> titles;
     std::vector<std::string> made; // file and folder names within the folder
+    // A manifest of a version that kept no list of names: the names that
+    // version made (the same as this one's) count as made.
+    bool older = false;
     bool Made(const std::string& name) const;
 };
 

@@ -453,6 +453,17 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   0, "\"text\":\"title 1: keeps audio streams 1 to 8 of its 9; a DVD title holds at most 8\"", false,
                   "Audio streams: 08"},
+        // A subtitle stream, which the disc does not carry yet: said, not dropped silently.
+        FaultCase{"SubtitlesLeftOut",
+                  [](AuthorFaults& t) {
+                      Write(t.work_ / "a.srt", "1\n00:00:00,000 --> 00:00:01,500\nHello\n");
+                      const std::string command = "ffmpeg -nostdin -v error -y -i '" + (AuthorFaults::clips_ / "testsrc2-2s.mkv").string() +
+                                                  "' -i '" + (t.work_ / "a.srt").string() + "' -map 0 -map 1 -c copy '" +
+                                                  t.plan_.front().string() + "'";
+                      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+                  },
+                  0, "\"text\":\"title 1: its 1 subtitle stream(s) are left out; the disc carries no subtitles\"", false,
+                  "Subpictures: 00"},
         // A full disk at each stage, and too little space before the first encode.
         FaultCase{"DiskFullInAnEncode", [](AuthorFaults& t) { FullDiskAt(t, "ffmpeg", "*/title-02.mpg.part"); }, 1,
                   "no space left on device in {disc}"},
