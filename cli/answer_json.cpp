@@ -84,6 +84,21 @@ void WriteEncode(JsonWriter& json, const TitleEncode& encode)
         json.EndArray();
     }
     json.EndArray();
+    // The same decisions as the readable answer's notes, and what the title
+    // set of the disc must state for the title.
+    const PictureHandling picture =
+        ChoosePictureHandling(encode.settings.source, encode.settings.frameRate, encode.settings.frameSize);
+    const TitleLayout layout = TitleLayoutOf(encode.settings);
+    json.Key("aspect").String(layout.aspect);
+    json.Key("frames").String(picture.frameRateNote).Key("picture").String(picture.pictureNote);
+    json.Key("audio").Bytes(AudioNote(encode.settings));
+    json.Key("audioStreams").BeginArray();
+    for (const AudioStreamLayout& stream : layout.audio) {
+        json.BeginObject().Key("channels").Number(stream.channels);
+        json.Key("language").Optional(stream.language, [](JsonWriter& j, const std::string& l) { j.String(l); });
+        json.Key("default").Bool(stream.isDefault).EndObject();
+    }
+    json.EndArray();
 }
 
 void WriteDisc(JsonWriter& json, const std::optional<DiscAnswer>& answer, FitLimit limit)

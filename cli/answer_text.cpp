@@ -218,6 +218,7 @@ std::string EncoderCommands(const std::vector<TitleEncode>& titles)
         const PictureHandling picture = ChoosePictureHandling(settings.source, settings.frameRate, settings.frameSize);
         block += "# frames: " + picture.frameRateNote + "\n";
         block += "# picture: " + picture.pictureNote + "\n";
+        block += "# audio: " + VisibleText(AudioNote(settings)) + "\n";
         if (settings.inputAudioStreams && *settings.inputAudioStreams < settings.audioRates.size())
             block += "# the file has " + std::to_string(*settings.inputAudioStreams) +
                      " audio stream(s); the estimate counts " + std::to_string(settings.audioRates.size()) + "\n";

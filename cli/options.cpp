@@ -156,7 +156,8 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     auto* max = app.add_option("--max", texts.maxBitRate,
                                "Maximum bit rate in kbit/s (CQ), or the average bit rate (CBR); default 3400")
                     ->option_text("N");
-    auto* audio = app.add_option("--audio", "Audio bit rate in kbit/s, or one per track: 224,192; default 224")
+    auto* audio = app.add_option("--audio", "Audio bit rate in kbit/s, or one per track: 224,192; default 224, and for a video file each of its "
+                                                  "tracks at 224, 448 for more than two channels")
                       ->option_text("N[,N...]")
                       ->check(ReadInto(
                           [&commandLine, &texts](const std::string& value, std::string& problem) {

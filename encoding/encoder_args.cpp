@@ -82,6 +82,43 @@ std::int32_t AverageVideoRateFor(double mpgMegabytes, std::int64_t seconds, std:
     return static_cast<std::int32_t>(std::clamp(video, 0.0, 1e9));
 }
 
+namespace {
+
+std::string ChannelsText(int channels)
+{
+    switch (channels) {
+    case 1: return "mono";
+    case 2: return "stereo";
+    case 6: return "5.1";
+    default: return std::to_string(channels) + " channels";
+    }
+}
+
+} // namespace
+
+std::string AudioNote(const EncodeSettings& settings)
+{
+    const std::size_t tracks = MappedAudioTracks(settings);
+    if (tracks == 0)
+        return "none";
+    std::string note = "AC-3:";
+    for (std::size_t i = 0; i < tracks; ++i) {
+        note += (i == 0 ? " " : "; ") + std::to_string(i + 1) + ". ";
+        if (i < settings.inputAudio.size() && settings.inputAudio[i].channels > 0)
+            note += ChannelsText(EncodedChannels(settings.inputAudio[i].channels)) + " at ";
+        note += std::to_string(settings.audioRates[i]) + " kbit/s";
+        if (i < settings.inputAudio.size()) {
+            if (settings.inputAudio[i].channels > EncodedChannels(settings.inputAudio[i].channels))
+                note += ", mixed down from " + std::to_string(settings.inputAudio[i].channels) + " channels";
+            if (settings.inputAudio[i].language)
+                note += ", " + *settings.inputAudio[i].language;
+            if (settings.inputAudio[i].isDefault)
+                note += ", default";
+        }
+    }
+    return note;
+}
+
 int EncodedChannels(int channels) { return channels <= 0 ? 2 : std::min(channels, 6); }
 
 TitleLayout TitleLayoutOf(const EncodeSettings& settings)

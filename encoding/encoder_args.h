@@ -80,6 +80,10 @@ struct TitleLayout {
 };
 TitleLayout TitleLayoutOf(const EncodeSettings& settings);
 
+// What the encode makes of the audio, for the answer: "AC-3: 1. 5.1 at 448
+// kbit/s, fre, default; 2. mono at 224 kbit/s", or "none".
+std::string AudioNote(const EncodeSettings& settings);
+
 // The ISO 639-1 code of a language tag: "fre", "fra" and "fr" give "fr";
 // empty for a tag that has none.
 std::optional<std::string> TwoLetterLanguage(const std::string& tag);

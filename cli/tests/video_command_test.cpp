@@ -226,6 +226,7 @@ struct SourceAudioRow {
     const char* planLine;               // the plan's line after the file's name
     const char* rates;                  // the encode's -b:a words
     const char* sameAs;                 // the --audio that gives the same sizes
+    const char* streams;                // the JSON's audio streams: channels, language, default
 };
 
 class SourceAudioTest : public testing::TestWithParam<SourceAudioRow> {
@@ -270,6 +271,13 @@ TEST_P(SourceAudioTest, CountsTheTracksAsTheyAreEncoded)
     };
     const auto title = run(row.arguments);
     EXPECT_EQ(RateWords(title["encoderArgs"][1]), row.rates);
+    std::string streams;
+    for (const auto& stream : title["audioStreams"])
+        streams += std::string(streams.empty() ? "" : ", ") + std::to_string(stream["channels"].get<int>()) +
+                   (stream["language"].is_null() ? "" : " " + stream["language"].get<std::string>()) +
+                   (stream["default"].get<bool>() ? " default" : "");
+    EXPECT_EQ(streams, row.streams);
+    EXPECT_EQ(title["aspect"], "4:3");
     const std::vector<std::string> same = {"--plan", "FILE", "--audio", row.sameAs};
     const auto counted = run(same);
     EXPECT_EQ(title["E7"], counted["E7"]);
@@ -278,15 +286,18 @@ TEST_P(SourceAudioTest, CountsTheTracksAsTheyAreEncoded)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SourceAudioTest,
-    testing::Values(SourceAudioRow{"PlannedFile", {"--plan", "FILE"}, "", "-b:a:0 448k -b:a:1 224k", "448,224"},
+    testing::Values(SourceAudioRow{"PlannedFile", {"--plan", "FILE"}, "", "-b:a:0 448k -b:a:1 224k", "448,224",
+                                   "6 fr default, 1"},
                     SourceAudioRow{"PlannedFileAtTheGivenRate", {"--plan", "FILE", "--audio", "192"}, "",
-                                   "-b:a:0 192k", "192"},
+                                   "-b:a:0 192k", "192", "6 fr default"},
                     SourceAudioRow{"PlannedFileAtTheGivenTracks", {"--plan", "FILE", "--audio", "384,96"}, "",
-                                   "-b:a:0 384k -b:a:1 96k", "384,96"},
+                                   "-b:a:0 384k -b:a:1 96k", "384,96", "6 fr default, 1"},
                     SourceAudioRow{"PlanLineWithoutAudio", {"--plan", "PLAN"}, "", "-b:a:0 448k -b:a:1 224k",
-                                   "448,224"},
-                    SourceAudioRow{"PlanLineWithAudio", {"--plan", "PLAN"}, "256", "-b:a:0 256k", "256"},
-                    SourceAudioRow{"InputFile", {"--input", "FILE"}, "", "-b:a:0 448k -b:a:1 224k", "448,224"}),
+                                   "448,224", "6 fr default, 1"},
+                    SourceAudioRow{"PlanLineWithAudio", {"--plan", "PLAN"}, "256", "-b:a:0 256k", "256",
+                                   "6 fr default"},
+                    SourceAudioRow{"InputFile", {"--input", "FILE"}, "", "-b:a:0 448k -b:a:1 224k", "448,224",
+                                   "6 fr default, 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

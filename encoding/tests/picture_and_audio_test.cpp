@@ -232,6 +232,7 @@ struct AudioRow {
     std::vector<std::int32_t> rates;
     const char* words;
     std::vector<AudioStreamLayout> layout;
+    const char* note;
 };
 
 class AudioTest : public ::testing::TestWithParam<AudioRow> {};
@@ -247,6 +248,7 @@ TEST_P(AudioTest, KeepsTracksInOrderWithTheirChannelsAndLanguages)
     settings.inputAudio = row.tracks;
     EXPECT_EQ(AudioWords(FfmpegCommand(settings, "out.mpg")), row.words);
     EXPECT_EQ(TitleLayoutOf(settings).audio, row.layout);
+    EXPECT_EQ(AudioNote(settings), row.note);
 }
 
 const AudioRow kAudio[] = {
@@ -255,20 +257,24 @@ const AudioRow kAudio[] = {
      {448, 192},
      "-map 0:a:0 -map 0:a:1 -c:a ac3 -b:a:0 448k -metadata:s:a:0 language=fre -disposition:a:0 default -b:a:1 192k "
      "-disposition:a:1 0",
-     {{6, "fr", true}, {1, std::nullopt, false}}},
+     {{6, "fr", true}, {1, std::nullopt, false}},
+     "AC-3: 1. 5.1 at 448 kbit/s, fre, default; 2. mono at 192 kbit/s"},
     {"StereoEnglishAndGerman",
      {Track(2, "eng", false), Track(2, "ger", false)},
      {224, 224},
      "-map 0:a:0 -map 0:a:1 -c:a ac3 -b:a:0 224k -metadata:s:a:0 language=eng -b:a:1 224k -metadata:s:a:1 "
      "language=ger",
-     {{2, "en", false}, {2, "de", false}}},
+     {{2, "en", false}, {2, "de", false}},
+     "AC-3: 1. stereo at 224 kbit/s, eng; 2. stereo at 224 kbit/s, ger"},
     {"SevenOneMixedDown",
      {Track(8, "jpn", false)},
      {448},
      "-map 0:a:0 -c:a ac3 -b:a:0 448k -ac:a:0 6 -metadata:s:a:0 language=jpn",
-     {{6, "ja", false}}},
-    {"Mono", {Track(1, std::nullopt, false)}, {192}, "-map 0:a:0 -c:a ac3 -b:a:0 192k", {{1, std::nullopt, false}}},
-    {"Silent", {}, {224}, "-an", {}},
+     {{6, "ja", false}},
+     "AC-3: 1. 5.1 at 448 kbit/s, mixed down from 8 channels, jpn"},
+    {"Mono", {Track(1, std::nullopt, false)}, {192}, "-map 0:a:0 -c:a ac3 -b:a:0 192k", {{1, std::nullopt, false}},
+     "AC-3: 1. mono at 192 kbit/s"},
+    {"Silent", {}, {224}, "-an", {}, "none"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Encoding, AudioTest, ::testing::ValuesIn(kAudio),
