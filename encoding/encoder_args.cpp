@@ -139,6 +139,20 @@ TitleLayout TitleLayoutOf(const EncodeSettings& settings)
     return layout;
 }
 
+std::vector<std::vector<std::size_t>> TitleSetsFor(const std::vector<TitleLayout>& titles)
+{
+    std::vector<std::vector<std::size_t>> sets;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        const auto same = std::find_if(sets.begin(), sets.end(),
+                                       [&](const std::vector<std::size_t>& set) { return titles[set.front()] == titles[i]; });
+        if (same == sets.end())
+            sets.push_back({i});
+        else
+            same->push_back(i);
+    }
+    return sets;
+}
+
 std::int32_t EncodeVideoCeiling(const EncodeSettings& settings) { return VideoRateCeiling(AudioRateSum(settings)); }
 
 VideoRates EncodeVideoRates(const EncodeSettings& settings)

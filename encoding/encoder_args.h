@@ -80,6 +80,11 @@ struct TitleLayout {
 };
 TitleLayout TitleLayoutOf(const EncodeSettings& settings);
 
+// The title sets of a disc: the titles of equal layouts share one, the sets
+// in the order of their first title, each listing its titles' indexes in the
+// plan's order. The plan plays in its own order across the sets.
+std::vector<std::vector<std::size_t>> TitleSetsFor(const std::vector<TitleLayout>& titles);
+
 // What the encode makes of the audio, for the answer: "AC-3: 1. 5.1 at 448
 // kbit/s, fre, default; 2. mono at 224 kbit/s", or "none".
 std::string AudioNote(const EncodeSettings& settings);

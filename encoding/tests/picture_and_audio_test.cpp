@@ -280,6 +280,26 @@ const AudioRow kAudio[] = {
 INSTANTIATE_TEST_SUITE_P(Encoding, AudioTest, ::testing::ValuesIn(kAudio),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A plan of 4:3 and 16:9 titles, of 5.1, stereo, mono and silent ones: a
+// title set for each layout, its titles in the plan's order.
+TEST(TitleSets, GroupTitlesWhoseIfoAttributesAgree)
+{
+    const TitleLayout stereo{"4:3", {{2, "en", true}}};
+    const TitleLayout wideSurround{"16:9", {{6, "fr", true}, {2, "en", false}}};
+    const TitleLayout stereoFrench{"4:3", {{2, "fr", true}}};
+    const TitleLayout mono{"4:3", {{1, std::nullopt, false}}};
+    const TitleLayout silent{"4:3", {}};
+    const TitleLayout wideSilent{"16:9", {}};
+    const std::vector<TitleLayout> plan = {stereo, wideSurround, stereo, mono, silent, stereoFrench, wideSilent, mono};
+    std::string sets;
+    for (const auto& set : TitleSetsFor(plan)) {
+        sets += sets.empty() ? "" : " | ";
+        for (std::size_t i = 0; i < set.size(); ++i)
+            sets += (i == 0 ? "" : ",") + std::to_string(set[i] + 1);
+    }
+    EXPECT_EQ(sets, "1,3 | 2 | 4,8 | 5 | 6 | 7");
+}
+
 TEST(LanguageCodes, TagsGiveDvdauthorsTwoLetters)
 {
     struct Case {
