@@ -429,8 +429,10 @@ std::optional<std::string> Job::TakeFolder()
         return "no title is left to author: every one is an output of " + folder_.string();
 
     std::vector<std::string> inTheWay;
+    if (previous_.foreign)
+        inTheWay.push_back(kManifestName);
     for (const std::string& name : NamesOfAJob(titles_.size()))
-        if (Exists(folder_ / name) && !manifest_.Made(name))
+        if (name != kManifestName && Exists(folder_ / name) && !manifest_.Made(name))
             inTheWay.push_back(name);
     if (!inTheWay.empty()) {
         std::string names;

@@ -69,18 +69,23 @@ bool Manifest::Made(const std::string& name) const
 
 Manifest ReadManifest(const std::filesystem::path& folder)
 {
+    Manifest foreign;
+    foreign.foreign = true;
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(folder / kManifestName, error)))
+        return {};
     const std::optional<std::string> text = ReadSmallRegularFile(folder / kManifestName, kManifestLimit);
     if (!text)
-        return {};
+        return foreign;
     Manifest manifest;
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::exception&) {
-        return {};
+        return foreign;
     }
-    if (!json.is_object())
-        return {};
+    if (!json.is_object() || !json.contains("titles"))
+        return foreign;
     manifest.older = !json.contains("made");
     try {
         for (const nlohmann::json& name : json.value("made", nlohmann::json::array()))

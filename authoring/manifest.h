@@ -41,13 +41,17 @@ struct Manifest {
     // A manifest of a version that kept no list of names: the names that
     // version made (the same as this one's) count as made.
     bool older = false;
+    // A file of the manifest's name that is no manifest: not this program's.
+    bool foreign = false;
     bool Made(const std::string& name) const;
 };
 
 inline constexpr const char* kManifestName = "zorbex-author.json";
 
-// The manifest; empty when it is missing, too large (over 4 MiB) or not a
-// manifest, so that a damaged one costs encodes, never a wrong reuse. Titles
+// The manifest; empty when it is missing, and empty and foreign when the file
+// of its name is too large (over 4 MiB), not a regular file or not a
+// manifest: written whole and renamed into place, a manifest of this program
+// is never cut short, so that such a file is someone else's. Titles
 // of an older manifest, which had no hashes, are not reused, but their
 // outputs count as made.
 Manifest ReadManifest(const std::filesystem::path& folder);

@@ -134,5 +134,15 @@ TEST_F(ManifestTest, AnOlderManifestsOutputsCountAsMade)
     EXPECT_TRUE(manifest.older);
 }
 
+// A file of the manifest's name that no run of this program wrote is the
+// user's: it is neither read for titles nor overwritten.
+TEST_F(ManifestTest, AFileOfItsNameThatIsNoManifestIsForeign)
+{
+    Write(kManifestName, "my notes on zorbex");
+    EXPECT_TRUE(ReadManifest(folder_).foreign);
+    Write(kManifestName, R"({"made":[],"titles":[]})");
+    EXPECT_FALSE(ReadManifest(folder_).foreign);
+}
+
 } // namespace
 } // namespace zorbex::authoring

@@ -403,12 +403,14 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"UsersFilesAndFoldersInTheWay",
                   [](AuthorFaults& t) {
                       t.UserFile("title-01.mpg", "my own film");
+                      t.UserFile("zorbex-author.json", "my notes on zorbex");
                       t.UserFile("dvd.iso/keep.txt", "a folder of mine");
                       t.UserFile("dvd.part/keep.txt", "another");
                       t.UserFile("title-02.mpg.part/keep.txt", "and one more");
                   },
                   1,
-                  "in {disc}, dvd.part, dvd.iso, title-01.mpg, title-02.mpg.part are in the way: this program did not "
+                  "in {disc}, zorbex-author.json, dvd.part, dvd.iso, title-01.mpg, title-02.mpg.part are in the way: "
+                  "this program did not "
                   "make them and never removes or overwrites what it did not make",
                   false},
         FaultCase{"ImageFailsOnARerun",
