@@ -12,6 +12,8 @@ using namespace zorbex::planning;
 
 namespace {
 
+constexpr std::size_t kDvdAudioStreams = 8;
+
 // The sum of the titles' VOB sizes at 1 kbit/s; empty when some title fails there.
 std::optional<std::int64_t> TotalVobAtLowest(const std::vector<OpenBitRateTitle>& titles)
 {
@@ -52,7 +54,16 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
     // titles[i] is the window state of planned[i].
     std::vector<OpenBitRateTitle> titles;
     for (const PlannedTitle& title : planned) {
-        const WindowInputs inputs = TitleInputs(title.title, commandLine.inputs);
+        WindowInputs inputs = TitleInputs(title.title, commandLine.inputs);
+        // A DVD title holds at most 8 audio streams: --author keeps the first
+        // 8 of a file that has more, and the title's estimate counts those.
+        if (commandLine.authorDir && title.media && title.media->audio.size() > kDvdAudioStreams &&
+            title.title.audioRates.size() > kDvdAudioStreams) {
+            std::int64_t sum = 0; // the tracks enter the estimate as one rate, their sum
+            for (std::size_t i = 0; i < kDvdAudioStreams; ++i)
+                sum += title.title.audioRates[i];
+            inputs.texts.audioBitRate = std::to_string(sum);
+        }
         try {
             titles.emplace_back(inputs);
         } catch (const EstimatorError& error) {
