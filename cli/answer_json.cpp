@@ -43,6 +43,12 @@ void WriteTracks(JsonWriter& json, const std::vector<media::TrackInfo>& tracks)
         json.BeginObject().Key("codec").String(track.codec);
         json.Key("language").Optional(track.language, [](JsonWriter& j, const std::string& l) { j.String(l); });
         json.Key("bitRate").Optional(track.bitRate, [](JsonWriter& j, std::int64_t rate) { j.Number(rate); });
+        json.Key("channels");
+        if (track.channels > 0)
+            json.Number(track.channels);
+        else
+            json.Null();
+        json.Key("default").Bool(track.isDefault);
         json.EndObject();
     }
     json.EndArray();
@@ -64,6 +70,21 @@ void WriteMedia(JsonWriter& json, std::string_view key, const std::optional<medi
     json.Key("width").Number(info.width).Key("height").Number(info.height);
     json.Key("frameRate").String(std::to_string(info.frameRate.numerator) + "/" +
                                  std::to_string(info.frameRate.denominator));
+    // How the picture is shown: its pixels' shape (null when not stated),
+    // the display matrix's clockwise turn, its fields (null when not stated).
+    json.Key("sampleAspect");
+    if (info.sampleAspect.numerator > 0 && info.sampleAspect.denominator > 0)
+        json.String(std::to_string(info.sampleAspect.numerator) + ":" + std::to_string(info.sampleAspect.denominator));
+    else
+        json.Null();
+    json.Key("rotation").Number(info.rotation);
+    json.Key("fieldOrder");
+    switch (info.fieldOrder) {
+    case media::FieldOrder::Progressive: json.String("progressive"); break;
+    case media::FieldOrder::TopFirst: json.String("top first"); break;
+    case media::FieldOrder::BottomFirst: json.String("bottom first"); break;
+    case media::FieldOrder::Unknown: json.Null(); break;
+    }
     json.Key("audio");
     WriteTracks(json, info.audio);
     json.Key("subtitles");

@@ -278,6 +278,16 @@ TEST_P(SourceAudioTest, CountsTheTracksAsTheyAreEncoded)
                    (stream["default"].get<bool>() ? " default" : "");
     EXPECT_EQ(streams, row.streams);
     EXPECT_EQ(title["aspect"], "4:3");
+    // What was read from the file, as the JSON gives it.
+    const auto& read = title.contains("file") ? title["file"] : title["input"];
+    EXPECT_EQ(read["sampleAspect"], "1:1");
+    EXPECT_EQ(read["rotation"], 0);
+    EXPECT_EQ(read["fieldOrder"], "progressive");
+    ASSERT_EQ(read["audio"].size(), 2u);
+    EXPECT_EQ(read["audio"][0]["channels"], 6);
+    EXPECT_EQ(read["audio"][0]["default"], true);
+    EXPECT_EQ(read["audio"][1]["channels"], 1);
+    EXPECT_EQ(read["audio"][1]["default"], false);
     const std::vector<std::string> same = {"--plan", "FILE", "--audio", row.sameAs};
     const auto counted = run(same);
     EXPECT_EQ(title["E7"], counted["E7"]);
