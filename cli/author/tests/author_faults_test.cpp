@@ -111,11 +111,11 @@ Disc ReadDisc(const fs::path& image, const fs::path& work)
 // A file system of its own for the authoring folder, to fill; root only.
 class SmallDisk {
 public:
-    bool Mount(const fs::path& at, int mebibytes)
+    bool Mount(const fs::path& at, int mebibytes, bool readOnly = false)
     {
         fs::create_directories(at);
         const std::string options = "size=" + std::to_string(mebibytes) + "m";
-        if (mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0)
+        if (mount("tmpfs", at.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) != 0)
             return false;
         at_ = at;
         return true;
@@ -473,6 +473,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "no space left on device in {disc}"},
         FaultCase{"DiskFullInTheImage", [](AuthorFaults& t) { FullDiskAt(t, "genisoimage", "*"); }, 1,
                   "no space left on device in {disc}"},
+        // A folder that cannot be written: said before anything, and no log named.
+        FaultCase{"ReadOnlyFolder",
+                  [](AuthorFaults& t) {
+                      if (!t.disk_.Mount(t.disc_, 8, true))
+                          GTEST_SKIP() << "no tmpfs can be mounted here (not root)";
+                  },
+                  1, "\"error\":\"cannot make the lock file {disc}/zorbex-author.lock: Read-only file system\"", false},
         FaultCase{"TooLittleSpaceForThePeak",
                   [](AuthorFaults& t) {
                       if (!t.disk_.Mount(t.disc_, 8))
