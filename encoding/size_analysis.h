@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "encoding/encoder_args.h"
+#include "planning/bit_allocation.h"
+
+namespace zorbex::encoding {
+
+// Before a plan's titles are encoded, a few short pieces of each are encoded
+// at fixed quantisers, with the picture the real encode makes of them, so
+// that the rates can be shared out by what each title needs
+// (planning::AllocateRates). The pieces are a small share of the title: the
+// analysis costs a few percent of the encodes.
+
+// The quantisers the pieces are encoded at: a fine one near where easy
+// titles stop and a coarse one near where hard titles go on a DVD; the curve
+// through them is a power of the quantiser.
+inline constexpr std::array<int, 2> kAnalysisQuantisers = {3, 12};
+
+// The share of a title's running time that is sampled, within 1 and 60
+// seconds, in pieces of at least 1 second (two groups of pictures) and at
+// most 30 pieces spread evenly over the title.
+inline constexpr double kSampledShare = 0.03;
+
+struct SampleSegment {
+    double start = 0;   // seconds from the title's start
+    double seconds = 0;
+};
+std::vector<SampleSegment> SampleSegments(double titleSeconds);
+
+double SampledSeconds(const std::vector<SampleSegment>& segments);
+
+// One ffmpeg command that reads the pieces (each a seek of its own), joins
+// them, gives them the real encode's filters, frame rate, size, aspect and
+// fields, and writes the MPEG-2 video alone at each of kAnalysisQuantisers,
+// one elementary stream per quantiser in `outputs` (as many as quantisers).
+std::vector<std::string> AnalysisCommand(const EncodeSettings& settings, const std::vector<SampleSegment>& segments,
+                                         const std::vector<std::string>& outputs);
+
+// The title's curve from the bytes of each quantiser's stream of pieces that
+// together run `sampledSeconds`: kbit/s = bytes x 8 / 1000 / seconds.
+std::optional<planning::RateCurve> CurveOfSamples(double sampledSeconds, const std::vector<std::int64_t>& bytes);
+
+// The video rates of a title encoded at an allocated average: peaks up to
+// the ceiling that leaves room for its audio, no minimum, the DVD's buffer.
+// The average stays below the maximum (planning::AverageCeiling).
+VideoRates AllocatedVideoRates(const EncodeSettings& settings, std::int32_t averageKbits);
+
+} // namespace zorbex::encoding

@@ -1,0 +1,162 @@
+// The analysis before a plan's encodes: which pieces of a title are sampled,
+// the command that encodes them at fixed quantisers with the real encode's
+// picture, the curve read from their sizes and the rates of the encode that
+// follows, as the literal figures and words a person reads.
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "encoding/size_analysis.h"
+
+namespace zorbex::encoding {
+namespace {
+
+using media::FieldOrder;
+
+struct SegmentsRow {
+    const char* name;
+    double titleSeconds;
+    std::size_t pieces;
+    double pieceSeconds;
+    double firstStart;
+    double lastStart;
+};
+
+class SampleSegmentsTest : public testing::TestWithParam<SegmentsRow> {};
+
+TEST_P(SampleSegmentsTest, SamplesAFewPercentSpreadOverTheTitle)
+{
+    const SegmentsRow& row = GetParam();
+    const std::vector<SampleSegment> segments = SampleSegments(row.titleSeconds);
+    ASSERT_EQ(segments.size(), row.pieces);
+    for (const SampleSegment& segment : segments) {
+        EXPECT_NEAR(segment.seconds, row.pieceSeconds, 1e-9);
+        EXPECT_LE(segment.start + segment.seconds, row.titleSeconds + 1e-9);
+    }
+    EXPECT_NEAR(segments.front().start, row.firstStart, 1e-3);
+    EXPECT_NEAR(segments.back().start, row.lastStart, 1e-3);
+}
+
+// 3 % of the running time, at least 1 s, at most 60, in pieces of 2 s where
+// there are enough, each centred in its share of the title.
+INSTANTIATE_TEST_SUITE_P(
+    Titles, SampleSegmentsTest,
+    testing::Values(SegmentsRow{"HalfASecond", 0.5, 1, 0.5, 0, 0}, SegmentsRow{"TenSeconds", 10, 1, 1, 4.5, 4.5},
+                    SegmentsRow{"NinetySeconds", 90, 1, 2.7, 43.65, 43.65},
+                    SegmentsRow{"TenMinutes", 600, 9, 2, 32.333, 565.667},
+                    SegmentsRow{"HundredMinutes", 6000, 30, 2, 99, 5899}),
+    [](const testing::TestParamInfo<SegmentsRow>& info) { return std::string(info.param.name); });
+
+std::string ValueAfter(const std::vector<std::string>& words, const std::string& option, std::size_t nth = 0)
+{
+    auto at = words.begin();
+    for (std::size_t seen = 0;; ++seen, ++at) {
+        at = std::find(at, words.end(), option);
+        if (at == words.end() || at + 1 == words.end())
+            return "";
+        if (seen == nth)
+            return *(at + 1);
+    }
+}
+
+struct CommandRow {
+    const char* name;
+    SourcePicture source;
+    const char* graph;      // -filter_complex
+    int noAutorotate;       // one per piece where the filters turn the picture
+};
+
+class AnalysisCommandTest : public testing::TestWithParam<CommandRow> {};
+
+// The pieces must look as the real encode's frames do: the same filters
+// after the join, and the same size, aspect and fields at each quantiser.
+TEST_P(AnalysisCommandTest, EncodesThePiecesAsTheTitleIsEncoded)
+{
+    const CommandRow& row = GetParam();
+    EncodeSettings settings;
+    settings.input = "clip.mkv";
+    settings.source = row.source;
+    settings.frameSize = FrameSize::Size720x480;
+    settings.audioRates = {224};
+    const std::vector<std::string> real = FfmpegCommand(settings, "out.mpg");
+    const std::vector<std::string> words =
+        AnalysisCommand(settings, {{10, 1.5}, {40.25, 1.5}}, {"a/q3.m2v", "a/q12.m2v"});
+    EXPECT_EQ(ValueAfter(words, "-filter_complex"), row.graph);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "-noautorotate"), row.noAutorotate);
+    EXPECT_EQ(ValueAfter(words, "-ss", 0), "10.000");
+    EXPECT_EQ(ValueAfter(words, "-ss", 1), "40.250");
+    EXPECT_EQ(ValueAfter(words, "-t", 1), "1.500");
+    for (std::size_t output = 0; output < 2; ++output) {
+        EXPECT_EQ(ValueAfter(words, "-s", output), ValueAfter(real, "-s"));
+        EXPECT_EQ(ValueAfter(words, "-aspect", output), ValueAfter(real, "-aspect"));
+        EXPECT_EQ(ValueAfter(words, "-flags:v", output), ValueAfter(real, "-flags:v"));
+        EXPECT_EQ(ValueAfter(words, "-r", output), ValueAfter(real, "-r"));
+    }
+    EXPECT_EQ(ValueAfter(words, "-qscale:v", 0), "3");
+    EXPECT_EQ(ValueAfter(words, "-qscale:v", 1), "12");
+    EXPECT_EQ(ValueAfter(words, "-f", 1), "mpeg2video");
+    EXPECT_EQ(words.back(), "a/q12.m2v");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, AnalysisCommandTest,
+    testing::Values(
+        CommandRow{"Anamorphic16by9",
+                   {720, 480, {30000, 1001}, {32, 27}, 0, FieldOrder::Progressive},
+                   "[0:v:0][1:v:0]concat=n=2:v=1:a=0,scale=720:480,split=2[q0][q1]",
+                   0},
+        CommandRow{"PhoneTurnedAQuarter",
+                   {1280, 720, {30000, 1001}, {1, 1}, 90, FieldOrder::Progressive},
+                   "[0:v:0][1:v:0]concat=n=2:v=1:a=0,transpose=clock,scale=304:480,pad=720:480:208:0,split=2[q0][q1]",
+                   2},
+        CommandRow{"InterlacedTopFirst",
+                   {720, 480, {30000, 1001}, {8, 9}, 0, FieldOrder::TopFirst},
+                   "[0:v:0][1:v:0]concat=n=2:v=1:a=0,scale=720:480:interl=1,setfield=tff,split=2[q0][q1]",
+                   0}),
+    [](const testing::TestParamInfo<CommandRow>& info) { return std::string(info.param.name); });
+
+// 1,500,000 bytes in 2 s are 6,000 kbit/s at quantiser 3, 375,000 are 1,500
+// at 12: the rate falls as the quantiser grows, 18,000 / q.
+TEST(CurveOfSamples, ReadsTheRatesOfTheStreams)
+{
+    const std::optional<planning::RateCurve> curve = CurveOfSamples(2, {1'500'000, 375'000});
+    ASSERT_TRUE(curve);
+    EXPECT_NEAR(curve->kbitsAtOne, 18000, 0.01);
+    EXPECT_NEAR(curve->exponent, 1, 1e-9);
+    EXPECT_FALSE(CurveOfSamples(0, {1'500'000, 375'000}));
+    EXPECT_FALSE(CurveOfSamples(2, {1'500'000, 0}));
+}
+
+struct RatesRow {
+    const char* name;
+    std::vector<std::int32_t> audio;
+    std::int32_t asked;
+    VideoRates expected;
+};
+
+class AllocatedRatesTest : public testing::TestWithParam<RatesRow> {};
+
+TEST_P(AllocatedRatesTest, PeaksReachTheCeilingAndTheAverageStaysBelow)
+{
+    const RatesRow& row = GetParam();
+    EncodeSettings settings;
+    settings.audioRates = row.audio;
+    const VideoRates rates = AllocatedVideoRates(settings, row.asked);
+    EXPECT_EQ(rates.average, row.expected.average);
+    EXPECT_EQ(rates.maximum, row.expected.maximum);
+    EXPECT_EQ(rates.minimum, row.expected.minimum);
+}
+
+// The mux's 10,080 kbit/s carry 9,932 of payload, less 28 of navigation packs
+// and the audio: 9,680 beside 224 of audio, 9,232 beside 448 + 224; the
+// video alone is held to 9,800. An average stays 3 % below its maximum.
+INSTANTIATE_TEST_SUITE_P(
+    Audio, AllocatedRatesTest,
+    testing::Values(RatesRow{"StereoMidRate", {224}, 5000, {5000, 9680, 0}},
+                    RatesRow{"StereoAskedTheCeiling", {224}, 9680, {9389, 9680, 0}},
+                    RatesRow{"TwoTracks", {448, 224}, 9100, {8955, 9232, 0}},
+                    RatesRow{"Silent", {}, 9800, {9506, 9800, 0}}),
+    [](const testing::TestParamInfo<RatesRow>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zorbex::encoding
