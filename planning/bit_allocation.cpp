@@ -62,9 +62,11 @@ std::int32_t AverageCeiling(std::int32_t ceilingKbits)
 
 std::int64_t StreamBytes(double videoKbits, std::int64_t audioKbits, double seconds)
 {
-    const double bytes = (videoKbits + static_cast<double>(audioKbits)) * seconds * 125.0 *
-                         static_cast<double>(kDiscStandard.packBytes) /
-                         static_cast<double>(kDiscStandard.packPayloadBytes);
+    const double packed = (videoKbits + static_cast<double>(audioKbits)) *
+                              static_cast<double>(kDiscStandard.packBytes) /
+                              static_cast<double>(kDiscStandard.packPayloadBytes) +
+                          kDiscStandard.navigationPackKbits;
+    const double bytes = packed * seconds * 125.0;
     return static_cast<std::int64_t>(std::ceil(bytes));
 }
 

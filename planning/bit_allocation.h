@@ -44,8 +44,9 @@ inline constexpr double kAverageBelowMaximum = 0.03;
 std::int32_t AverageCeiling(std::int32_t ceilingKbits);
 
 // The bytes of a title's program stream whose video and audio take `videoKbits`
-// and `audioKbits` for `seconds`: the estimate's CBR size (a pack of 2,048
-// bytes carries 2,018), in bytes, rounded up.
+// and `audioKbits` for `seconds`: a pack of 2,048 bytes carries 2,018 of
+// them, and a navigation pack starts each group of pictures (28 kbit/s); in
+// bytes, rounded up.
 std::int64_t StreamBytes(double videoKbits, std::int64_t audioKbits, double seconds);
 
 struct AllocationTitle {

@@ -34,7 +34,7 @@ class AllocationTest : public testing::TestWithParam<AllocationCase> {};
 
 // The expected rates are worked by hand from the curves: a byte of the
 // program stream per 1/125 kbit x s, times 2048/2018 for the packs' headers,
-// and the common quantiser that spends the budget; the ceiling of a title
+// with 28 kbit/s of navigation packs, and the common quantiser that spends the budget; the ceiling of a title
 // whose video may peak at 8,000 kbit/s lets its average reach 7,760.
 TEST_P(AllocationTest, SpendsTheBudgetAtTheFinestCommonQuantiser)
 {
@@ -63,18 +63,18 @@ TEST_P(AllocationTest, SpendsTheBudgetAtTheFinestCommonQuantiser)
 INSTANTIATE_TEST_SUITE_P(
     Curves, AllocationTest,
     testing::Values(
-        // 24,000/q = 6,006.7 kbit/s: q = 4.00, rates 5,005.6 and 1,001.1.
+        // 24,000/q = 5,951.5 kbit/s: q = 4.03, rates 4,959.6 and 991.9.
         AllocationCase{"HardAndEasyShareOneQuantiser",
                        {{20000, 1, 100, 0, 9000}, {4000, 1, 100, 0, 9000}},
                        76'200'000,
-                       {{5005, RateLimit::None}, {1001, RateLimit::None}},
+                       {{4959, RateLimit::None}, {991, RateLimit::None}},
                        false},
-        // At q = 4.71 the hard title would take 16,983; it stops at 7,760
-        // and the easy one takes the 4,245.5 left of 12,005.5.
+        // At q = 4.77 the hard title would take 16,761; it stops at 7,760
+        // and the easy one takes the 4,190.3 left of 11,950.3.
         AllocationCase{"CeilingGivesTheRestToTheOthers",
                        {{80000, 1, 100, 0, 8000}, {20000, 1, 100, 0, 8000}},
                        152'300'000,
-                       {{7760, RateLimit::Ceiling}, {4245, RateLimit::None}},
+                       {{7760, RateLimit::Ceiling}, {4190, RateLimit::None}},
                        false},
         // The easy title's 8,000/2 is all it can take; the budget is not spent.
         AllocationCase{"CeilingAndFinestLeaveTheDiscPartlyEmpty",
@@ -90,22 +90,22 @@ INSTANTIATE_TEST_SUITE_P(
         // Equal curves take equal rates whatever their lengths: q = 3.00.
         AllocationCase{"LengthsDoNotChangeTheQuantiser",
                        {{12000, 1, 50, 224, 9000}, {12000, 1, 150, 224, 9000}},
-                       107'200'000,
+                       107'900'000,
                        {{4001, RateLimit::None}, {4001, RateLimit::None}},
                        false},
-        // q = 11.40 with audio of 192 in each: 7,018, 701.8, 263.2.
+        // q = 11.48 with audio of 192 in each: 6,969.1, 696.9, 261.3.
         AllocationCase{"AudioAndLengthsCounted",
                        {{80000, 1, 100, 192, 8000}, {8000, 1, 60, 192, 8000}, {3000, 1, 30, 192, 8000}},
                        100'000'000,
-                       {{7017, RateLimit::None}, {701, RateLimit::None}, {263, RateLimit::None}},
+                       {{6969, RateLimit::None}, {696, RateLimit::None}, {261, RateLimit::None}},
                        false},
-        // Steeper and flatter curves meet at q = 5.40: 2,393.2 and 2,336.5.
+        // Steeper and flatter curves meet at q = 5.45: 2,357.0 and 2,317.6.
         AllocationCase{"CurvesOfDifferentSlopes",
                        {{30000, 1.5, 100, 0, 9000}, {9000, 0.8, 100, 0, 9000}},
                        60'000'000,
-                       {{2393, RateLimit::None}, {2336, RateLimit::None}},
+                       {{2356, RateLimit::None}, {2317, RateLimit::None}},
                        false},
-        // 224 kbit/s of audio for 100 s alone take 2,841,626 bytes.
+        // 224 kbit/s of audio for 100 s alone take 3,191,626 bytes.
         AllocationCase{"AudioAloneOverTheBudget", {{20000, 1, 100, 224, 9000}}, 2'800'000, {}, false}),
     [](const testing::TestParamInfo<AllocationCase>& info) { return std::string(info.param.name); });
 
