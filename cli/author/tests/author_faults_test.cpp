@@ -357,6 +357,21 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"KilledEarly", [](AuthorFaults& t) { t.signal_ = SIGKILL, t.signalAfter_ = 0.4; }, 137, ""},
         FaultCase{"KilledMidway", [](AuthorFaults& t) { t.signal_ = SIGKILL, t.signalAfter_ = 1.3; }, 137, ""},
         FaultCase{"KilledLate", [](AuthorFaults& t) { t.signal_ = SIGKILL, t.signalAfter_ = 2.6; }, 137, ""},
+        // Killed by a tool of its own at the worst moments: a title written and
+        // not yet checked, and a new image written over a finished one, not yet renamed.
+        FaultCase{"KilledWithATitleWrittenNotChecked",
+                  [](AuthorFaults& t) {
+                      t.Stub("ffmpeg", "for last; do :; done\n$real \"$@\" || exit\ncase $last in\n*/title-02.mpg.part) "
+                                       "kill -KILL $PPID ;;\nesac");
+                  },
+                  137, ""},
+        FaultCase{"KilledWithANewImageNotYetInPlace",
+                  [](AuthorFaults& t) {
+                      t.RunClean();
+                      t.savedImage_ = Slurp(t.disc_ / "dvd.iso");
+                      t.Stub("genisoimage", "$real \"$@\" && kill -KILL $PPID");
+                  },
+                  137, ""},
         FaultCase{"ClosedTerminal", [](AuthorFaults& t) { t.signal_ = SIGHUP, t.signalAfter_ = 0.8; }, 129,
                   "stopped by SIGHUP; the titles finished so far are kept"},
         // A finished title changed in place, its size kept.
