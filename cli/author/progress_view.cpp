@@ -56,9 +56,10 @@ public:
     {
     }
     // The live lines appear once the checks passed, as the encodes begin.
-    void Began(std::size_t) override
+    void Began(std::size_t titles) override
     {
         began_ = true;
+        count_ = titles;
         WriteAll(fd_, "\n");
         Draw();
     }
@@ -81,8 +82,11 @@ public:
             return;
         Draw();
     }
-    void TitleFinished(std::size_t, std::int64_t bytes, std::int64_t plannedBytes, bool reused) override
+    void TitleFinished(std::size_t number, std::int64_t bytes, std::int64_t plannedBytes, bool reused) override
     {
+        // A reused title has no encode, so no line of its own yet.
+        if (reused)
+            head_ = "Title " + std::to_string(number) + "/" + std::to_string(count_);
         char ratio[32];
         std::snprintf(ratio, sizeof ratio, "%.3f", static_cast<double>(bytes) / static_cast<double>(plannedBytes));
         Above(head_ + ": " + std::to_string(bytes) + " bytes, " + ratio + " of planned" +
@@ -104,6 +108,12 @@ public:
 private:
     void Above(const std::string& line)
     {
+        // Before the live lines exist (a note of the checks), a plain line:
+        // moving up would erase the terminal's line above, the command's own.
+        if (!began_) {
+            WriteAll(fd_, line + "\n");
+            return;
+        }
         WriteAll(fd_, "\r\033[K\033[A\r\033[K" + line + "\n\n");
         Draw();
     }
@@ -121,6 +131,7 @@ private:
 
     int fd_;
     bool began_ = false;
+    std::size_t count_ = 0;
     std::string head_;
     double titleFraction_ = 0;
     double overall_ = 0;
