@@ -145,6 +145,11 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point encodeStart_ = start_;
     std::optional<double> lastPace_; // weight a second of the last title finished
+    std::chrono::steady_clock::time_point encodeEnd_ = start_;
+    // The checks after the encodes so far: their count and their seconds.
+    int checks_ = 0;
+    double checkSeconds_ = 0;
+    double SecondsAfterEncodes(std::int32_t rate) const;
 };
 
 AuthorResult Job::Failed(const std::string& reason)
@@ -175,8 +180,21 @@ void Job::Advanced(std::int32_t rate, double titleFraction)
     if (!pace && progress.fraction > 0.01)
         pace = progress.fraction * weightTotal_ / progress.elapsedSeconds;
     if (pace && *pace > 0 && progress.fraction > 0.01)
-        progress.leftSeconds = (1 - progress.fraction) * weightTotal_ / *pace;
+        progress.leftSeconds = (1 - progress.fraction) * weightTotal_ / *pace + SecondsAfterEncodes(rate);
     observer_.Advanced(progress);
+}
+
+// What the encoder's pace does not show: each title's check (a decode of a
+// few places: as long as the checks so far took, 2 s before the first), then
+// dvdauthor, ffprobe and genisoimage, which read the titles about three
+// times (40 MB/s in all, measured on 1 to 4 GB of titles in the page cache).
+double Job::SecondsAfterEncodes(std::int32_t rate) const
+{
+    const double check = checks_ > 0 ? checkSeconds_ / checks_ : 2.0;
+    std::int64_t bytes = 0;
+    for (const AuthorTitle& title : titles_)
+        bytes += PlannedBytes(title.title, rate);
+    return check * static_cast<double>(titles_.size() - current_) + static_cast<double>(bytes) / 40e6;
 }
 
 std::vector<std::string> Job::CommandAt(std::size_t index, std::int32_t rate, const std::filesystem::path& output) const
@@ -200,6 +218,7 @@ Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& b
     const std::optional<SourceIdentity> before = IdentityOf(title.media->path);
     const ChildOutcome outcome = RunEncode(CommandAt(index, rate, part), title.media->durationMicroseconds, log,
                                            [&](double fraction) { Advanced(rate, fraction); }, children_);
+    encodeEnd_ = std::chrono::steady_clock::now();
     if (!outcome.Succeeded()) {
         // The space is read before the half-written file frees its share.
         std::string failure = outcome.stopped ? std::string("stopped") : ChildFailure("ffmpeg", outcome, log, folder_);
@@ -220,6 +239,8 @@ Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& b
         const std::size_t planned = title.audioRates.empty() ? 1 : title.audioRates.size();
         expected.audioStreams = std::min(planned, title.media->audio.size());
         refused = CheckTitle(part, expected, folder_ / (name + ".check.log"), children_);
+        checkSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - encodeEnd_).count();
+        ++checks_;
         if (refused && *refused == "stopped") {
             RemoveQuietly(part);
             return {"stopped", {}};
@@ -292,7 +313,8 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, FitKeeper& keeper
             --attempt;
             continue;
         }
-        const double encodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - encodeStart_).count();
+        // The encode alone: its check is counted apart.
+        const double encodeSeconds = std::chrono::duration<double>(encodeEnd_ - encodeStart_).count();
         if (encodeSeconds > 0)
             lastPace_ = weights_[index] / encodeSeconds;
         result.tries.push_back({tryRate, bytes});
