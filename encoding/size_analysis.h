@@ -17,10 +17,11 @@ namespace zorbex::encoding {
 // (planning::AllocateRates). The pieces are a small share of the title: the
 // analysis costs a few percent of the encodes.
 
-// The quantisers the pieces are encoded at: a fine one near where easy
-// titles stop and a coarse one near where hard titles go on a DVD; the curve
-// through them is a power of the quantiser.
-inline constexpr std::array<int, 2> kAnalysisQuantisers = {3, 12};
+// The quantisers the pieces are encoded at: the finest, where easy titles
+// stop, one in the middle and a coarse one where hard titles go on a DVD; the
+// curve runs straight between them on logarithmic scales (a single power of
+// the quantiser does not hold for grain across them).
+inline constexpr std::array<int, 3> kAnalysisQuantisers = {2, 5, 12};
 
 // The share of a title's running time that is sampled, within 1 and 60
 // seconds, in pieces of at least 1 second (two groups of pictures) and at

@@ -26,32 +26,66 @@ double TotalBytes(const std::vector<AllocationTitle>& titles, double quantiser, 
 
 } // namespace
 
-double RateCurve::RateAt(double quantiser) const { return kbitsAtOne * std::pow(quantiser, -exponent); }
+namespace {
 
-double RateCurve::QuantiserAt(double kbits) const { return std::pow(kbitsAtOne / kbits, 1.0 / exponent); }
+constexpr double kLeastSlope = 0.1;
 
-std::optional<RateCurve> FitRateCurve(const std::vector<RatePoint>& points)
+// The slope of log rate over log quantiser between two points, at most -0.1.
+double Slope(const RatePoint& a, const RatePoint& b)
 {
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (const RatePoint& point : points) {
+    const double slope = (std::log(b.kbits) - std::log(a.kbits)) / (std::log(b.quantiser) - std::log(a.quantiser));
+    return std::min(slope, -kLeastSlope);
+}
+
+} // namespace
+
+RateCurve RateCurve::Power(double kbitsAtOne, double exponent)
+{
+    return {{{1, kbitsAtOne}, {2, kbitsAtOne * std::pow(2.0, -exponent)}}};
+}
+
+double RateCurve::RateAt(double quantiser) const
+{
+    // The segment that holds the quantiser, or the one at the nearer end.
+    std::size_t i = 0;
+    while (i + 2 < points.size() && quantiser > points[i + 1].quantiser)
+        ++i;
+    const RatePoint& a = points[i];
+    const RatePoint& b = points[i + 1];
+    return std::exp(std::log(a.kbits) + Slope(a, b) * (std::log(quantiser) - std::log(a.quantiser)));
+}
+
+double RateCurve::QuantiserAt(double kbits) const
+{
+    std::size_t i = 0;
+    while (i + 2 < points.size() && kbits < points[i + 1].kbits)
+        ++i;
+    const RatePoint& a = points[i];
+    const RatePoint& b = points[i + 1];
+    return std::exp(std::log(a.quantiser) + (std::log(kbits) - std::log(a.kbits)) / Slope(a, b));
+}
+
+std::optional<RateCurve> FitRateCurve(std::vector<RatePoint> points)
+{
+    for (const RatePoint& point : points)
         if (point.quantiser <= 0 || point.kbits <= 0)
             return std::nullopt;
-        const double x = std::log(point.quantiser);
-        const double y = std::log(point.kbits);
-        sx += x;
-        sy += y;
-        sxx += x * x;
-        sxy += x * y;
-    }
-    const double n = static_cast<double>(points.size());
-    const double spread = n * sxx - sx * sx;
-    if (points.size() < 2 || spread < 1e-9)
-        return std::nullopt;
-    const double slope = (n * sxy - sx * sy) / spread;
+    std::sort(points.begin(), points.end(),
+              [](const RatePoint& a, const RatePoint& b) { return a.quantiser < b.quantiser; });
     RateCurve curve;
-    curve.exponent = std::max(0.1, -slope);
-    // Through the points' centre with the exponent kept.
-    curve.kbitsAtOne = std::exp((sy + curve.exponent * sx) / n);
+    for (const RatePoint& point : points) {
+        if (!curve.points.empty() && point.quantiser - curve.points.back().quantiser < 1e-9)
+            return std::nullopt;
+        RatePoint kept = point;
+        if (!curve.points.empty()) {
+            // At least a tenth of a power below the point before.
+            const RatePoint& before = curve.points.back();
+            kept.kbits = std::min(kept.kbits, before.kbits * std::pow(kept.quantiser / before.quantiser, -kLeastSlope));
+        }
+        curve.points.push_back(kept);
+    }
+    if (curve.points.size() < 2)
+        return std::nullopt;
     return curve;
 }
 
@@ -100,7 +134,7 @@ std::optional<Allocation> AllocateRates(const std::vector<AllocationTitle>& titl
     for (const AllocationTitle& title : titles) {
         AllocatedTitle out;
         const double rate = RateOf(title, quantiser, finestQuantiser);
-        out.averageKbits = std::max(1, static_cast<std::int32_t>(std::floor(rate)));
+        out.averageKbits = std::max(1, static_cast<std::int32_t>(std::floor(rate + 1e-6))); // 4,000 is not 3,999.999...
         out.maximumKbits = title.ceilingKbits;
         out.quantiser = title.curve.QuantiserAt(out.averageKbits);
         if (out.averageKbits >= AverageCeiling(title.ceilingKbits))
@@ -111,8 +145,20 @@ std::optional<Allocation> AllocateRates(const std::vector<AllocationTitle>& titl
         allocation.bytes += out.bytes;
         allocation.titles.push_back(out);
     }
-    if (allocation.bytes > budgetBytes)
-        return std::nullopt; // only rates of 1 kbit/s can be over the budget here
+    // Whole kbit/s rounded to the nearest millionth may overstep by bytes:
+    // the largest rate gives them back.
+    while (allocation.bytes > budgetBytes) {
+        const auto largest = std::max_element(allocation.titles.begin(), allocation.titles.end(),
+                                              [](const AllocatedTitle& a, const AllocatedTitle& b) {
+                                                  return a.averageKbits < b.averageKbits;
+                                              });
+        if (largest->averageKbits <= 1)
+            return std::nullopt;
+        const AllocationTitle& title = titles[static_cast<std::size_t>(largest - allocation.titles.begin())];
+        allocation.bytes -= largest->bytes;
+        largest->bytes = StreamBytes(--largest->averageKbits, title.audioKbits, title.seconds);
+        allocation.bytes += largest->bytes;
+    }
     return allocation;
 }
 

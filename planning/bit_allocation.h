@@ -6,29 +6,32 @@
 
 namespace zorbex::planning {
 
-// How a title's video rate answers to the encoder's quantiser, as an analysis
-// of the title measured it: rate(q) = kbitsAtOne x q^-exponent kbit/s. An
-// MPEG-2 encode's size falls close to a power of its quantiser over the range
-// a DVD uses (2 to 31), so two or three measured points place the curve.
-struct RateCurve {
-    double kbitsAtOne = 0;
-    double exponent = 1;
-
-    double RateAt(double quantiser) const;
-    double QuantiserAt(double kbits) const;
-};
-
 // A measured point of a title: its video took `kbits` kbit/s at `quantiser`.
 struct RatePoint {
     double quantiser = 0;
     double kbits = 0;
 };
 
-// The curve through the points (least squares of the logarithms); empty with
-// fewer than two distinct quantisers or a rate that is not positive. An
-// exponent below a tenth is taken as a tenth: a rate that does not fall with
-// the quantiser is a measurement of too little, not a title that never ends.
-std::optional<RateCurve> FitRateCurve(const std::vector<RatePoint>& points);
+// How a title's video rate answers to the encoder's quantiser, as an analysis
+// of the title measured it: straight between its points on logarithmic
+// scales, and beyond them along the nearest two. A single power of the
+// quantiser does not hold over the range a DVD uses: grain takes ten times
+// fewer bits at quantiser 12 than at 6 where a flat picture hardly changes.
+struct RateCurve {
+    std::vector<RatePoint> points; // quantisers rising, rates falling
+
+    // The curve kbitsAtOne x q^-exponent.
+    static RateCurve Power(double kbitsAtOne, double exponent);
+
+    double RateAt(double quantiser) const;
+    double QuantiserAt(double kbits) const;
+};
+
+// The curve through the points; empty with fewer than two distinct
+// quantisers or a rate that is not positive. A rate that does not fall as the
+// quantiser grows is measurement noise: it falls by at least a tenth of a
+// power (a rate that never fell would take any budget given).
+std::optional<RateCurve> FitRateCurve(std::vector<RatePoint> points);
 
 // The encoder's finest quantiser (ffmpeg's qmin for MPEG-2): an easy title
 // whose whole picture reaches it takes no more bits at any rate.

@@ -29,7 +29,8 @@ class AllocatedRatesKept : public testing::TestWithParam<KeptCase> {};
 TEST_P(AllocatedRatesKept, MeasuredSizesMoveTheRest)
 {
     const KeptCase& c = GetParam();
-    AllocatedRates rates({AllocationTitle{{20000, 1}, 100, 0, 9000}, AllocationTitle{{4000, 1}, 100, 0, 9000}},
+    AllocatedRates rates({AllocationTitle{planning::RateCurve::Power(20000, 1), 100, 0, 9000},
+                          AllocationTitle{planning::RateCurve::Power(4000, 1), 100, 0, 9000}},
                          76'200'000);
     EXPECT_EQ(rates.RateFor(0), 4959);
     for (std::size_t i = 0; i < c.accepted.size(); ++i)

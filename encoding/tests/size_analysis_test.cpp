@@ -80,21 +80,22 @@ TEST_P(AnalysisCommandTest, EncodesThePiecesAsTheTitleIsEncoded)
     settings.audioRates = {224};
     const std::vector<std::string> real = FfmpegCommand(settings, "out.mpg");
     const std::vector<std::string> words =
-        AnalysisCommand(settings, {{10, 1.5}, {40.25, 1.5}}, {"a/q3.m2v", "a/q12.m2v"});
+        AnalysisCommand(settings, {{10, 1.5}, {40.25, 1.5}}, {"a/q2.m2v", "a/q5.m2v", "a/q12.m2v"});
     EXPECT_EQ(ValueAfter(words, "-filter_complex"), row.graph);
     EXPECT_EQ(std::count(words.begin(), words.end(), "-noautorotate"), row.noAutorotate);
     EXPECT_EQ(ValueAfter(words, "-ss", 0), "10.000");
     EXPECT_EQ(ValueAfter(words, "-ss", 1), "40.250");
     EXPECT_EQ(ValueAfter(words, "-t", 1), "1.500");
-    for (std::size_t output = 0; output < 2; ++output) {
+    for (std::size_t output = 0; output < 3; ++output) {
         EXPECT_EQ(ValueAfter(words, "-s", output), ValueAfter(real, "-s"));
         EXPECT_EQ(ValueAfter(words, "-aspect", output), ValueAfter(real, "-aspect"));
         EXPECT_EQ(ValueAfter(words, "-flags:v", output), ValueAfter(real, "-flags:v"));
         EXPECT_EQ(ValueAfter(words, "-r", output), ValueAfter(real, "-r"));
     }
-    EXPECT_EQ(ValueAfter(words, "-qscale:v", 0), "3");
-    EXPECT_EQ(ValueAfter(words, "-qscale:v", 1), "12");
-    EXPECT_EQ(ValueAfter(words, "-f", 1), "mpeg2video");
+    EXPECT_EQ(ValueAfter(words, "-qscale:v", 0), "2");
+    EXPECT_EQ(ValueAfter(words, "-qscale:v", 1), "5");
+    EXPECT_EQ(ValueAfter(words, "-qscale:v", 2), "12");
+    EXPECT_EQ(ValueAfter(words, "-f", 2), "mpeg2video");
     EXPECT_EQ(words.back(), "a/q12.m2v");
 }
 
@@ -103,28 +104,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandRow{"Anamorphic16by9",
                    {720, 480, {30000, 1001}, {32, 27}, 0, FieldOrder::Progressive},
-                   "[0:v:0][1:v:0]concat=n=2:v=1:a=0,scale=720:480,split=2[q0][q1]",
+                   "[0:v:0][1:v:0]concat=n=2:v=1:a=0,scale=720:480,split=3[q0][q1][q2]",
                    0},
         CommandRow{"PhoneTurnedAQuarter",
                    {1280, 720, {30000, 1001}, {1, 1}, 90, FieldOrder::Progressive},
-                   "[0:v:0][1:v:0]concat=n=2:v=1:a=0,transpose=clock,scale=304:480,pad=720:480:208:0,split=2[q0][q1]",
+                   "[0:v:0][1:v:0]concat=n=2:v=1:a=0,transpose=clock,scale=304:480,pad=720:480:208:0,split=3[q0][q1][q2]",
                    2},
         CommandRow{"InterlacedTopFirst",
                    {720, 480, {30000, 1001}, {8, 9}, 0, FieldOrder::TopFirst},
-                   "[0:v:0][1:v:0]concat=n=2:v=1:a=0,scale=720:480:interl=1,setfield=tff,split=2[q0][q1]",
+                   "[0:v:0][1:v:0]concat=n=2:v=1:a=0,scale=720:480:interl=1,setfield=tff,split=3[q0][q1][q2]",
                    0}),
     [](const testing::TestParamInfo<CommandRow>& info) { return std::string(info.param.name); });
 
-// 1,500,000 bytes in 2 s are 6,000 kbit/s at quantiser 3, 375,000 are 1,500
-// at 12: the rate falls as the quantiser grows, 18,000 / q.
+// 2,250,000 bytes in 2 s are 9,000 kbit/s at quantiser 2, 900,000 are 3,600
+// at 5 and 375,000 are 1,500 at 12: the rate falls as 18,000 / q.
 TEST(CurveOfSamples, ReadsTheRatesOfTheStreams)
 {
-    const std::optional<planning::RateCurve> curve = CurveOfSamples(2, {1'500'000, 375'000});
+    const std::optional<planning::RateCurve> curve = CurveOfSamples(2, {2'250'000, 900'000, 375'000});
     ASSERT_TRUE(curve);
-    EXPECT_NEAR(curve->kbitsAtOne, 18000, 0.01);
-    EXPECT_NEAR(curve->exponent, 1, 1e-9);
-    EXPECT_FALSE(CurveOfSamples(0, {1'500'000, 375'000}));
-    EXPECT_FALSE(CurveOfSamples(2, {1'500'000, 0}));
+    EXPECT_NEAR(curve->RateAt(3), 6000, 1e-6);
+    EXPECT_NEAR(curve->RateAt(6), 3000, 1e-6);
+    EXPECT_FALSE(CurveOfSamples(0, {2'250'000, 900'000, 375'000}));
+    EXPECT_FALSE(CurveOfSamples(2, {2'250'000, 900'000, 0}));
 }
 
 struct RatesRow {

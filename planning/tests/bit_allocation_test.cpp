@@ -8,13 +8,16 @@
 namespace zorbex::planning {
 namespace {
 
-// A title whose video takes kbitsAtOne / q^exponent kbit/s at quantiser q.
+// A title whose video takes kbitsAtOne / q^exponent kbit/s at quantiser q,
+// or, where `measured` is given, straight between those points on
+// logarithmic scales.
 struct Curve {
     double kbitsAtOne;
     double exponent;
     double seconds;
     std::int64_t audioKbits;
     std::int32_t ceilingKbits;
+    std::vector<RatePoint> measured = {};
 };
 
 struct Expected {
@@ -41,7 +44,9 @@ TEST_P(AllocationTest, SpendsTheBudgetAtTheFinestCommonQuantiser)
     const AllocationCase& c = GetParam();
     std::vector<AllocationTitle> titles;
     for (const Curve& curve : c.titles)
-        titles.push_back({{curve.kbitsAtOne, curve.exponent}, curve.seconds, curve.audioKbits, curve.ceilingKbits});
+        titles.push_back({curve.measured.empty() ? RateCurve::Power(curve.kbitsAtOne, curve.exponent)
+                                                 : *FitRateCurve(curve.measured),
+                          curve.seconds, curve.audioKbits, curve.ceilingKbits});
     const std::optional<Allocation> allocation = AllocateRates(titles, c.budgetBytes);
     ASSERT_EQ(allocation.has_value(), !c.expected.empty());
     if (!allocation)
@@ -105,6 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
                        60'000'000,
                        {{2356, RateLimit::None}, {2317, RateLimit::None}},
                        false},
+        // Grain falls steeply between quantisers 5 and 12 (a power of 2.47);
+        // the cartoon's points are taken down to the least fall, a tenth of a
+        // power (164.2 at 5, 150.5 at 12): they meet the budget at q = 8.26,
+        // 5,795.3 and 156.2 kbit/s.
+        AllocationCase{"MeasuredCurves",
+                       {{0, 0, 100, 0, 9680, {{2, 45000}, {5, 20000}, {12, 2300}}},
+                        {0, 0, 100, 0, 9680, {{2, 180}, {5, 170}, {12, 160}}}},
+                       76'200'000,
+                       {{5795, RateLimit::None}, {156, RateLimit::None}},
+                       false},
         // 224 kbit/s of audio for 100 s alone take 3,191,626 bytes.
         AllocationCase{"AudioAloneOverTheBudget", {{20000, 1, 100, 224, 9000}}, 2'800'000, {}, false}),
     [](const testing::TestParamInfo<AllocationCase>& info) { return std::string(info.param.name); });
@@ -112,30 +127,37 @@ INSTANTIATE_TEST_SUITE_P(
 struct CurveFitCase {
     const char* name;
     std::vector<RatePoint> points;
-    std::optional<RateCurve> expected;
+    std::vector<RatePoint> expected; // the curve's rate at these quantisers; none: no curve
 };
 
 class CurveFitTest : public testing::TestWithParam<CurveFitCase> {};
 
-TEST_P(CurveFitTest, FitsThePowerOfTheQuantiser)
+TEST_P(CurveFitTest, RunsStraightBetweenThePointsOnLogarithmicScales)
 {
     const CurveFitCase& c = GetParam();
     const std::optional<RateCurve> curve = FitRateCurve(c.points);
-    ASSERT_EQ(curve.has_value(), c.expected.has_value());
-    if (!curve)
-        return;
-    EXPECT_NEAR(curve->kbitsAtOne, c.expected->kbitsAtOne, c.expected->kbitsAtOne * 1e-5);
-    EXPECT_NEAR(curve->exponent, c.expected->exponent, 1e-6);
+    ASSERT_EQ(curve.has_value(), !c.expected.empty());
+    for (const RatePoint& point : c.expected) {
+        EXPECT_NEAR(curve->RateAt(point.quantiser), point.kbits, point.kbits * 1e-6) << "q " << point.quantiser;
+        EXPECT_NEAR(curve->QuantiserAt(point.kbits), point.quantiser, point.quantiser * 1e-6) << point.kbits << " kbit/s";
+    }
 }
 
+// Between 5 and 12 the grain falls as q^-2.4706 (20,000 x (8/5)^-2.4706 =
+// 6,262.6), and on past 12 (651.1 at 20); between 2 and 5 as q^-0.885.
 INSTANTIATE_TEST_SUITE_P(
     Points, CurveFitTest,
-    testing::Values(CurveFitCase{"HalvesAsTheQuantiserDoubles", {{3, 6000}, {6, 3000}, {12, 1500}}, RateCurve{18000, 1}},
-                    CurveFitCase{"QuartersAsItDoubles", {{2, 8000}, {4, 2000}}, RateCurve{32000, 2}},
-                    CurveFitCase{"FlatIsATenth", {{4, 500}, {10, 500}}, RateCurve{601.2748, 0.1}},
-                    CurveFitCase{"OnePoint", {{4, 500}}, std::nullopt},
-                    CurveFitCase{"SameQuantiserTwice", {{4, 500}, {4, 520}}, std::nullopt},
-                    CurveFitCase{"NothingMeasured", {{4, 500}, {8, 0}}, std::nullopt}),
+    testing::Values(CurveFitCase{"HalvesAsTheQuantiserDoubles",
+                                 {{3, 6000}, {6, 3000}, {12, 1500}},
+                                 {{2, 9000}, {4, 4500}, {24, 750}}},
+                    CurveFitCase{"SteepThenFlat",
+                                 {{2, 45000}, {5, 20000}, {12, 2300}},
+                                 {{3, 31431.80}, {8, 6262.631}, {20, 651.1127}}},
+                    CurveFitCase{"InAnyOrder", {{12, 1500}, {3, 6000}}, {{6, 3000}}},
+                    CurveFitCase{"FlatFallsATenthOfAPower", {{4, 500}, {10, 500}}, {{4, 500}, {10, 456.2218}}},
+                    CurveFitCase{"OnePoint", {{4, 500}}, {}},
+                    CurveFitCase{"SameQuantiserTwice", {{4, 500}, {4, 520}}, {}},
+                    CurveFitCase{"NothingMeasured", {{4, 500}, {8, 0}}, {}}),
     [](const testing::TestParamInfo<CurveFitCase>& info) { return std::string(info.param.name); });
 
 } // namespace
