@@ -363,7 +363,9 @@ std::optional<std::string> Job::Author()
     RemoveQuietly(imagePart);
     std::vector<AuthoredTitle> authored;
     for (std::size_t i = 0; i < titles_.size(); ++i)
-        authored.push_back({TitleFileName(i + 1), Seconds(titles_[i])});
+        authored.push_back({TitleFileName(i + 1), Seconds(titles_[i]),
+                            TitleLayoutOf(EncodeSettingsFor(titles_[i].title.ClampedRequest(), 0, 0, titles_[i].audioRates,
+                                                            titles_[i].media, folder_.string(), std::nullopt))});
     observer_.PhaseStarted(AuthorPhase::Authoring, "Authoring with dvdauthor");
     const AuthoringOutcome authoring = RunDvdauthor(folder_, dvd, authored, children_);
     if (Cancelled())
@@ -384,7 +386,8 @@ std::optional<std::string> Job::Author()
         return text;
     }
     observer_.PhaseStarted(AuthorPhase::Imaging, "Writing the image with genisoimage");
-    if (std::optional<std::string> problem = RunGenisoimage(folder_, dvd, imagePart, children_)) {
+    const std::string volume = VolumeName(folder_, titles_.front().media->path);
+    if (std::optional<std::string> problem = RunGenisoimage(folder_, dvd, imagePart, volume, children_)) {
         RemoveQuietly(imagePart);
         return Cancelled() ? std::string("stopped") : *problem;
     }

@@ -1,7 +1,9 @@
 #include "authoring/disc_builder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 
 #include "authoring/child_log.h"
 #include "authoring/child_process.h"
@@ -51,31 +53,159 @@ std::string ChapterList(std::int64_t seconds)
 
 std::string DvdauthorXml(const std::filesystem::path& destination, const std::vector<AuthoredTitle>& titles)
 {
-    std::string xml = "<dvdauthor dest=\"" + XmlText(destination.string()) + "\">\n <vmgm />\n <titleset>\n  <titles>\n"
-                      "   <video format=\"" + std::string(planning::kDiscStandard.dvdauthorXmlFormat) + "\" />\n";
-    for (std::size_t i = 0; i < titles.size(); ++i) {
-        xml += "   <pgc>\n    <vob file=\"" + XmlText(titles[i].stream.string()) + "\" chapters=\"" +
-               ChapterList(titles[i].seconds) + "\" />\n";
-        if (i + 1 < titles.size())
-            xml += "    <post>jump title " + std::to_string(i + 2) + ";</post>\n";
-        xml += "   </pgc>\n";
+    std::vector<encoding::TitleLayout> layouts;
+    for (const AuthoredTitle& title : titles)
+        layouts.push_back(title.layout);
+    const std::vector<std::vector<std::size_t>> sets = encoding::TitleSetsFor(layouts);
+    // Each title's set, its number in the set, and its number on the disc,
+    // which dvdauthor gives set after set.
+    std::vector<std::size_t> setOf(titles.size()), inSet(titles.size()), onDisc(titles.size());
+    std::size_t number = 0;
+    for (std::size_t s = 0; s < sets.size(); ++s)
+        for (std::size_t k = 0; k < sets[s].size(); ++k) {
+            setOf[sets[s][k]] = s;
+            inSet[sets[s][k]] = k + 1;
+            onDisc[sets[s][k]] = ++number;
+        }
+
+    // The titles that the one before plays into from another set, in the plan's order.
+    std::vector<std::size_t> entered;
+    for (std::size_t i = 1; i < titles.size(); ++i)
+        if (setOf[i] != setOf[i - 1])
+            entered.push_back(onDisc[i]);
+    std::string xml = "<dvdauthor dest=\"" + XmlText(destination.string()) + "\">\n";
+    if (entered.empty())
+        xml += " <vmgm />\n";
+    else {
+        // g1 is cleared once read: the menu button (the title menu's entry,
+        // which dvdauthor gives this PGC) starts the disc again.
+        xml += " <vmgm>\n  <fpc>jump title 1;</fpc>\n  <menus>\n   <pgc>\n    <pre>";
+        for (std::size_t title : entered) {
+            const std::string n = std::to_string(title);
+            xml += "if (g1 eq " + n + ") { g1 = 0; jump title " + n + "; } ";
+        }
+        xml += "jump title 1;</pre>\n   </pgc>\n  </menus>\n </vmgm>\n";
     }
-    return xml + "  </titles>\n </titleset>\n</dvdauthor>\n";
+    const std::string format(planning::kDiscStandard.dvdauthorXmlFormat);
+    for (const std::vector<std::size_t>& set : sets) {
+        const encoding::TitleLayout& layout = titles[set.front()].layout;
+        xml += " <titleset>\n  <titles>\n   <video format=\"" + format + "\" aspect=\"" + XmlText(layout.aspect) + "\"" +
+               (layout.aspect == "16:9" ? " widescreen=\"nopanscan\"" : "") + " />\n";
+        std::optional<std::size_t> chosen;
+        for (std::size_t a = 0; a < layout.audio.size(); ++a) {
+            const encoding::AudioStreamLayout& audio = layout.audio[a];
+            xml += "   <audio format=\"ac3\" channels=\"" + std::to_string(audio.channels) + "\"";
+            if (audio.language)
+                xml += " lang=\"" + XmlText(*audio.language) + "\"";
+            xml += " />\n";
+            if (audio.isDefault && !chosen)
+                chosen = a;
+        }
+        for (std::size_t i : set) {
+            xml += "   <pgc>\n";
+            // A player starts a title on its first audio stream.
+            if (chosen && *chosen > 0)
+                xml += "    <pre>audio = " + std::to_string(*chosen) + ";</pre>\n";
+            xml += "    <vob file=\"" + XmlText(titles[i].stream.string()) + "\" chapters=\"" +
+                   ChapterList(titles[i].seconds) + "\" />\n    <post>";
+            if (i + 1 == titles.size())
+                xml += "exit;";
+            else if (setOf[i + 1] == setOf[i])
+                xml += "jump title " + std::to_string(inSet[i + 1]) + ";";
+            else
+                xml += "g1 = " + std::to_string(onDisc[i + 1]) + "; call vmgm menu 1;";
+            xml += "</post>\n   </pgc>\n";
+        }
+        xml += "  </titles>\n </titleset>\n";
+    }
+    return xml + "</dvdauthor>\n";
 }
 
-std::string VolumeName(const std::filesystem::path& folder)
+namespace {
+
+// The base letters of U+00C0 to U+017F; "_" for the two signs among them.
+constexpr const char* kLatinBase[] = {
+    // U+00C0: À Á Â Ã Ä Å Æ Ç È É Ê Ë Ì Í Î Ï Ð Ñ Ò Ó Ô Õ Ö × Ø Ù Ú Û Ü Ý Þ ß
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+    "D", "N", "O", "O", "O", "O", "O", "_", "O", "U", "U", "U", "U", "Y", "TH", "SS",
+    // U+00E0: the small letters of the above, ÷ and ÿ
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+    "D", "N", "O", "O", "O", "O", "O", "_", "O", "U", "U", "U", "U", "Y", "TH", "Y",
+    // U+0100: Latin Extended-A, capital and small in turn
+    "A", "A", "A", "A", "A", "A", "C", "C", "C", "C", "C", "C", "C", "C", "D", "D",
+    "D", "D", "E", "E", "E", "E", "E", "E", "E", "E", "E", "E", "G", "G", "G", "G",
+    "G", "G", "G", "G", "H", "H", "H", "H", "I", "I", "I", "I", "I", "I", "I", "I",
+    "I", "I", "IJ", "IJ", "J", "J", "K", "K", "K", "L", "L", "L", "L", "L", "L", "L",
+    "L", "L", "L", "N", "N", "N", "N", "N", "N", "N", "N", "N", "O", "O", "O", "O",
+    "O", "O", "OE", "OE", "R", "R", "R", "R", "R", "R", "S", "S", "S", "S", "S", "S",
+    "S", "S", "T", "T", "T", "T", "T", "T", "U", "U", "U", "U", "U", "U", "U", "U",
+    "U", "U", "U", "U", "W", "W", "Y", "Y", "Y", "Z", "Z", "Z", "Z", "Z", "Z", "S",
+};
+static_assert(std::size(kLatinBase) == 0x180 - 0xC0);
+
+// The next character of `text` at `at`, moving past it; a byte that starts
+// no well-formed UTF-8 character is taken alone, as U+FFFD.
+char32_t NextCharacter(const std::string& text, std::size_t& at)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80)
+        return lead;
+    const int more = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
+    if (more < 0 || at + static_cast<std::size_t>(more) > text.size())
+        return 0xFFFD;
+    char32_t c = lead & (0x3F >> more);
+    for (int i = 0; i < more; ++i) {
+        const unsigned char next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
+        if ((next & 0xC0) != 0x80)
+            return 0xFFFD;
+        c = c << 6 | (next & 0x3F);
+    }
+    at += static_cast<std::size_t>(more);
+    return c;
+}
+
+constexpr std::size_t kVolumeLetters = 32;
+
+} // namespace
+
+std::string VolumeLetters(const std::string& utf8)
 {
     std::string name;
-    for (char c : std::filesystem::absolute(folder).lexically_normal().filename().string()) {
-        if (name.size() == 32)
-            break;
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) && u < 0x80)
-            name += static_cast<char>(std::toupper(u));
-        else if (c == '_' || c == '-' || c == ' ' || c == '.')
-            name += '_';
+    auto add = [&](const std::string& letters) {
+        for (char c : letters)
+            if (c != '_' || (!name.empty() && name.back() != '_'))
+                name += c;
+    };
+    for (std::size_t at = 0; at < utf8.size() && name.size() <= kVolumeLetters;) {
+        const char32_t c = NextCharacter(utf8, at);
+        if (c < 0x80 && std::isalnum(static_cast<int>(c)))
+            add(std::string(1, static_cast<char>(std::toupper(static_cast<int>(c)))));
+        else if (c >= 0xC0 && c < 0x180)
+            add(kLatinBase[c - 0xC0]);
+        else if (c >= 0x300 && c < 0x370)
+            continue; // a combining accent: its letter came before it
+        else
+            add("_");
     }
-    return name.find_first_not_of('_') == std::string::npos ? "DVD_VIDEO" : name;
+    if (name.size() > kVolumeLetters)
+        name.resize(kVolumeLetters);
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
+
+std::string VolumeName(const std::filesystem::path& folder, const std::filesystem::path& firstSource)
+{
+    // "disc/" and "." name the folder too.
+    std::filesystem::path whole = std::filesystem::absolute(folder).lexically_normal();
+    if (whole.filename().empty())
+        whole = whole.parent_path();
+    const std::string fromFolder = VolumeLetters(whole.filename().string());
+    static const std::string kWorkFolders[] = {"OUT", "OUTPUT", "DISC", "DVD", "TMP", "TEMP", "BUILD"};
+    if (!fromFolder.empty() && std::find(std::begin(kWorkFolders), std::end(kWorkFolders), fromFolder) == std::end(kWorkFolders))
+        return fromFolder;
+    const std::string fromTitle = VolumeLetters(firstSource.stem().string());
+    return fromTitle.empty() ? "DVD_VIDEO" : fromTitle;
 }
 
 AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
@@ -134,7 +264,8 @@ AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::fi
 }
 
 std::optional<std::string> RunGenisoimage(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
-                                          const std::filesystem::path& image, const ChildContext& context)
+                                          const std::filesystem::path& image, const std::string& volume,
+                                          const ChildContext& context)
 {
     const std::filesystem::path log = folder / "genisoimage.log";
     RemoveQuietly(log);
@@ -142,7 +273,7 @@ std::optional<std::string> RunGenisoimage(const std::filesystem::path& folder, c
     options.logPath = log.string();
     options.timeoutSeconds = kAuthoringTimeout;
     options.context = context;
-    const ChildOutcome run = RunChild({"genisoimage", "-quiet", "-dvd-video", "-V", VolumeName(folder), "-o",
+    const ChildOutcome run = RunChild({"genisoimage", "-quiet", "-dvd-video", "-V", volume, "-o",
                                        image.string(), dvdFolder.string()},
                                       options);
     if (run.Succeeded())

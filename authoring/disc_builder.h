@@ -7,25 +7,45 @@
 #include <vector>
 
 #include "authoring/child_process.h"
+#include "encoding/encoder_args.h"
 
 namespace zorbex::authoring {
 
-// A finished title for dvdauthor: its MPEG program stream and running time.
+// A finished title for dvdauthor: its MPEG program stream, running time, and
+// the aspect and audio streams its encode has.
 struct AuthoredTitle {
     std::filesystem::path stream;
     std::int64_t seconds = 0;
+    encoding::TitleLayout layout;
 };
 
 // Chapters start every five minutes: "0,5:00,10:00" for a title of 12 minutes.
 std::string ChapterList(std::int64_t seconds);
 
-// dvdauthor's control file: one title set with the titles in order, each
-// playing on into the next, no menus.
+// dvdauthor's control file. The titles of one layout share a title set
+// (encoding::TitleSetsFor), since a set's IFO states one aspect and one list
+// of audio streams for all its titles: each set states its aspect (16:9
+// without pan-scan, which the encodes do not carry, so a 4:3 set letterboxes
+// it) and each audio stream's channels and language, and a title whose
+// default audio stream is not the first selects it before it plays. The
+// disc plays the titles in the plan's order and stops after the last: a
+// title followed by one of its own set jumps to it; one followed by a title
+// of another set stores that title's disc number in g1 and calls the VMGM's
+// one menu, a PGC of commands only, which jumps there (a title may not jump
+// out of its set). The disc numbers its titles set by set. No menus are shown.
 std::string DvdauthorXml(const std::filesystem::path& destination, const std::vector<AuthoredTitle>& titles);
 
-// The volume name of the image: the folder's name in ISO 9660's letters (A-Z,
-// 0-9, _), at most 32 of them; DVD_VIDEO when nothing is left.
-std::string VolumeName(const std::filesystem::path& folder);
+// A name in the letters of an ISO 9660 volume name (A-Z, 0-9, _), at most 32:
+// a letter with an accent or a mark is its base letter (é, or e with a
+// combining accent, is E; Æ is AE, ß is SS), a letter or a digit of ASCII its
+// capital, anything else _, with no _ doubled, first or last.
+std::string VolumeLetters(const std::string& utf8);
+
+// The volume name of the image: the authoring folder's name, or where that
+// says nothing of the disc (empty once folded, or a work folder's name such
+// as out, output, disc or dvd) the first title's file name without its
+// extension; DVD_VIDEO when neither leaves a letter.
+std::string VolumeName(const std::filesystem::path& folder, const std::filesystem::path& firstSource);
 
 // What dvdauthor said and made.
 struct AuthoringOutcome {
@@ -38,8 +58,9 @@ struct AuthoringOutcome {
 AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
                               const std::vector<AuthoredTitle>& titles, const ChildContext& context);
 
-// Builds the image from the folder holding VIDEO_TS.
+// Builds the image from the folder holding VIDEO_TS, named `volume`.
 std::optional<std::string> RunGenisoimage(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
-                                          const std::filesystem::path& image, const ChildContext& context);
+                                          const std::filesystem::path& image, const std::string& volume,
+                                          const ChildContext& context);
 
 } // namespace zorbex::authoring

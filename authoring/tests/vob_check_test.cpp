@@ -65,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(RunningTimes, ChapterListTest,
 
 TEST(DvdauthorXml, EscapesFileNamesAndPlaysTheTitlesInOrder)
 {
-    EXPECT_EQ(DvdauthorXml("/d/dvd.part", {{"/d/a&<b>\"'.mpg", 61}, {"/d/title-02.mpg", 400}}),
+    EXPECT_EQ(DvdauthorXml("/d/dvd.part", {{"/d/a&<b>\"'.mpg", 61, {}}, {"/d/title-02.mpg", 400, {}}}),
               "<dvdauthor dest=\"/d/dvd.part\">\n <vmgm />\n <titleset>\n  <titles>\n"
-              "   <video format=\"ntsc\" />\n"
+              "   <video format=\"ntsc\" aspect=\"4:3\" />\n"
               "   <pgc>\n    <vob file=\"/d/a&amp;&lt;b&gt;&quot;&apos;.mpg\" chapters=\"0\" />\n"
               "    <post>jump title 2;</post>\n   </pgc>\n"
-              "   <pgc>\n    <vob file=\"/d/title-02.mpg\" chapters=\"0,5:00\" />\n   </pgc>\n"
+              "   <pgc>\n    <vob file=\"/d/title-02.mpg\" chapters=\"0,5:00\" />\n    <post>exit;</post>\n   </pgc>\n"
               "  </titles>\n </titleset>\n</dvdauthor>\n");
 }
 
