@@ -58,17 +58,11 @@ std::optional<FitKeeper::Correction> AllocatedRates::Judge(std::size_t index, st
     if (last) {
         if (realBytes <= space)
             return std::nullopt;
-    } else if (const std::optional<Allocation> rest = AllocationFrom(index + 1, space - realBytes)) {
-        // The rest still fit, none of them pushed by this title's overshoot
-        // below a usable rate that its plan gave it.
-        const std::optional<Allocation> planned = AllocationFrom(index, space);
-        bool starved = false;
-        for (std::size_t i = 0; i < rest->titles.size(); ++i) {
-            const std::int32_t before = planned ? planned->titles[i + 1].averageKbits : kLowestUsableRate;
-            starved = starved || rest->titles[i].averageKbits < std::min(kLowestUsableRate, before);
-        }
-        if (!starved)
-            return std::nullopt;
+    } else if (const std::optional<Allocation> rest = AllocationFrom(index + 1, space - realBytes);
+               rest && rest->quantiser <= kCoarsestQuantiser) {
+        // The rest still fit at a quantiser the encoder can reach: they take
+        // this title's overshoot between them, every one a little coarser.
+        return std::nullopt;
     }
     // The title's space is what the allocation of the space left meant for
     // it; its new average is the one whose size, grown by the overshoot just

@@ -54,7 +54,9 @@ private:
 
 // Each title's average from its measured curve (planning::AllocateRates):
 // after each title the titles still to come are allocated again within the
-// space really left.
+// space really left. A title is encoded again only when what it leaves would
+// need the rest coarser than the encoder's coarsest quantiser: below that
+// they would not shrink to fit.
 class AllocatedRates final : public TitleRates {
 public:
     AllocatedRates(std::vector<planning::AllocationTitle> titles, std::int64_t budgetBytes);

@@ -37,6 +37,11 @@ std::optional<RateCurve> FitRateCurve(std::vector<RatePoint> points);
 // whose whole picture reaches it takes no more bits at any rate.
 inline constexpr double kFinestQuantiser = 2;
 
+// The encoder's coarsest quantiser (the encode's -qmax, the non-linear
+// quantiser's limit in ffmpeg): below the rate a title takes there, it takes
+// no fewer bits whatever rate it is asked for.
+inline constexpr double kCoarsestQuantiser = 28;
+
 // A title's average may not reach its maximum: ffmpeg's MPEG-2 rate control
 // refuses an average equal to the maximum with a minimum below it ("impossible
 // bitrate constraints"), and leaves no room in the buffer for a peak. The

@@ -55,9 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A tenth under its plan: the 6,325,902 bytes saved go to the second,
         // 992.5 + 6,325,902 / 12,685.8 = 1,491.2 kbit/s.
         KeptCase{"FirstUnderGivesTheRestMore", {}, 0, 4959, 56'933'117, std::nullopt, 1491},
-        // 75,000,000 bytes leave the second 66 kbit/s: encoded again to land
-        // half a percent inside its 63,259,019, 1.186 times smaller.
+        // 75,000,000 bytes leave the second 67 kbit/s, quantiser 60: encoded
+        // again to land half a percent inside its 63,259,019, 1.186 times
+        // smaller.
         KeptCase{"FirstOverStarvesTheSecond", {}, 0, 4959, 75'000'000, 4157, std::nullopt},
+        // 71,000,000 bytes leave it 5,200,000: 382 kbit/s at quantiser 10.5,
+        // which it can reach.
+        KeptCase{"FirstOverTheRestTakesIt", {}, 0, 4959, 71'000'000, std::nullopt, 382},
         // The last title over the 12,940,981 bytes left by 200,000.
         KeptCase{"LastOverTheSpaceLeft", {63'259'019}, 1, 992, 13'140'981, 971, std::nullopt},
         KeptCase{"LastWithin", {63'259'019}, 1, 992, 12'940'981, std::nullopt, std::nullopt}),
