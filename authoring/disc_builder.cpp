@@ -68,23 +68,27 @@ std::string DvdauthorXml(const std::filesystem::path& destination, const std::ve
             onDisc[sets[s][k]] = ++number;
         }
 
-    // The titles that the one before plays into from another set, in the plan's order.
+    // The titles that the one before plays into from another set, in the
+    // plan's order: the VMGM's menu 1 starts the disc, and menu k + 1 jumps
+    // to the k-th of them. A menu each keeps each menu's commands to one:
+    // dvdauthor takes at most 128 in a PGC, and a disc has up to 99 titles.
     std::vector<std::size_t> entered;
+    std::vector<std::size_t> menuOf(titles.size(), 0);
     for (std::size_t i = 1; i < titles.size(); ++i)
-        if (setOf[i] != setOf[i - 1])
+        if (setOf[i] != setOf[i - 1]) {
             entered.push_back(onDisc[i]);
+            menuOf[i] = entered.size() + 1;
+        }
     std::string xml = "<dvdauthor dest=\"" + XmlText(destination.string()) + "\">\n";
     if (entered.empty())
         xml += " <vmgm />\n";
     else {
-        // g1 is cleared once read: the menu button (the title menu's entry,
-        // which dvdauthor gives this PGC) starts the disc again.
-        xml += " <vmgm>\n  <fpc>jump title 1;</fpc>\n  <menus>\n   <pgc>\n    <pre>";
-        for (std::size_t title : entered) {
-            const std::string n = std::to_string(title);
-            xml += "if (g1 eq " + n + ") { g1 = 0; jump title " + n + "; } ";
-        }
-        xml += "jump title 1;</pre>\n   </pgc>\n  </menus>\n </vmgm>\n";
+        // Menu 1 is also what the menu button calls (dvdauthor makes the
+        // first menu the title menu): it starts the disc again.
+        xml += " <vmgm>\n  <fpc>jump title 1;</fpc>\n  <menus>\n   <pgc>\n    <pre>jump title 1;</pre>\n   </pgc>\n";
+        for (std::size_t title : entered)
+            xml += "   <pgc>\n    <pre>jump title " + std::to_string(title) + ";</pre>\n   </pgc>\n";
+        xml += "  </menus>\n </vmgm>\n";
     }
     const std::string format(planning::kDiscStandard.dvdauthorXmlFormat);
     for (const std::vector<std::size_t>& set : sets) {
@@ -113,7 +117,7 @@ std::string DvdauthorXml(const std::filesystem::path& destination, const std::ve
             else if (setOf[i + 1] == setOf[i])
                 xml += "jump title " + std::to_string(inSet[i + 1]) + ";";
             else
-                xml += "g1 = " + std::to_string(onDisc[i + 1]) + "; call vmgm menu 1;";
+                xml += "call vmgm menu " + std::to_string(menuOf[i + 1]) + ";";
             xml += "</post>\n   </pgc>\n";
         }
         xml += "  </titles>\n </titleset>\n";

@@ -30,9 +30,9 @@ std::string ChapterList(std::int64_t seconds);
 // default audio stream is not the first selects it before it plays. The
 // disc plays the titles in the plan's order and stops after the last: a
 // title followed by one of its own set jumps to it; one followed by a title
-// of another set stores that title's disc number in g1 and calls the VMGM's
-// one menu, a PGC of commands only, which jumps there (a title may not jump
-// out of its set). The disc numbers its titles set by set. No menus are shown.
+// of another set calls a VMGM menu that jumps there, a PGC of that command
+// alone, one for each such title (a title may not jump out of its set). The
+// disc numbers its titles set by set. No menu is shown.
 std::string DvdauthorXml(const std::filesystem::path& destination, const std::vector<AuthoredTitle>& titles);
 
 // A name in the letters of an ISO 9660 volume name (A-Z, 0-9, _), at most 32:

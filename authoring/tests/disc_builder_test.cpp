@@ -33,7 +33,8 @@ TEST_P(DvdauthorXmlTest, OneTitleSetPerLayoutPlayedInThePlansOrderThenStop)
 INSTANTIATE_TEST_SUITE_P(
     Plans, DvdauthorXmlTest,
     testing::Values(
-        // Every layout apart: each set is entered through the VMGM's menu.
+        // Every layout apart: each set is entered through a VMGM menu of its
+        // own, menu 1 starting the disc.
         XmlCase{"MixedLayouts",
                 {{"title-01.mpg", 2, kStereo},
                  {"title-02.mpg", 2, kWideSurroundFrench},
@@ -44,7 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
   <fpc>jump title 1;</fpc>
   <menus>
    <pgc>
-    <pre>if (g1 eq 2) { g1 = 0; jump title 2; } if (g1 eq 3) { g1 = 0; jump title 3; } if (g1 eq 4) { g1 = 0; jump title 4; } jump title 1;</pre>
+    <pre>jump title 1;</pre>
+   </pgc>
+   <pgc>
+    <pre>jump title 2;</pre>
+   </pgc>
+   <pgc>
+    <pre>jump title 3;</pre>
+   </pgc>
+   <pgc>
+    <pre>jump title 4;</pre>
    </pgc>
   </menus>
  </vmgm>
@@ -54,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
    <audio format="ac3" channels="2" />
    <pgc>
     <vob file="title-01.mpg" chapters="0" />
-    <post>g1 = 2; call vmgm menu 1;</post>
+    <post>call vmgm menu 2;</post>
    </pgc>
   </titles>
  </titleset>
@@ -64,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
    <audio format="ac3" channels="6" lang="fr" />
    <pgc>
     <vob file="title-02.mpg" chapters="0" />
-    <post>g1 = 3; call vmgm menu 1;</post>
+    <post>call vmgm menu 3;</post>
    </pgc>
   </titles>
  </titleset>
@@ -74,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
    <audio format="ac3" channels="1" />
    <pgc>
     <vob file="title-03.mpg" chapters="0" />
-    <post>g1 = 4; call vmgm menu 1;</post>
+    <post>call vmgm menu 4;</post>
    </pgc>
   </titles>
  </titleset>
@@ -91,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
 )"},
         // Titles 1, 3 and 4 of the plan share a set and are 1, 2 and 3 on the
         // disc, title 2 is 4: within the set a title jumps by its number there
-        // (3 is the set's third), across the sets by its number on the disc.
+        // (3 is the set's third), across the sets through the menu that jumps
+        // by its number on the disc (menu 2 to the disc's 4, menu 3 to its 2).
         XmlCase{"SetsTakenInTurn",
                 {{"title-01.mpg", 2, kStereo},
                  {"title-02.mpg", 2, kWideStereo},
@@ -102,7 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
   <fpc>jump title 1;</fpc>
   <menus>
    <pgc>
-    <pre>if (g1 eq 4) { g1 = 0; jump title 4; } if (g1 eq 2) { g1 = 0; jump title 2; } jump title 1;</pre>
+    <pre>jump title 1;</pre>
+   </pgc>
+   <pgc>
+    <pre>jump title 4;</pre>
+   </pgc>
+   <pgc>
+    <pre>jump title 2;</pre>
    </pgc>
   </menus>
  </vmgm>
@@ -112,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
    <audio format="ac3" channels="2" />
    <pgc>
     <vob file="title-01.mpg" chapters="0" />
-    <post>g1 = 4; call vmgm menu 1;</post>
+    <post>call vmgm menu 2;</post>
    </pgc>
    <pgc>
     <vob file="title-03.mpg" chapters="0" />
@@ -130,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
    <audio format="ac3" channels="2" />
    <pgc>
     <vob file="title-02.mpg" chapters="0" />
-    <post>g1 = 2; call vmgm menu 1;</post>
+    <post>call vmgm menu 3;</post>
    </pgc>
   </titles>
  </titleset>
