@@ -38,7 +38,10 @@ std::optional<Allocation> AllocatedRates::AllocationFrom(std::size_t index, std:
 
 std::optional<std::int32_t> AllocatedRates::RateFor(std::size_t index) const
 {
-    const std::optional<Allocation> allocation = AllocationFrom(index, SpaceLeft());
+    // A percent inside the space left: one pass of rate control lands within
+    // a few percent of its average, and what the last title oversteps costs
+    // a whole encode more, where a title before it leaves the rest a little less.
+    const std::optional<Allocation> allocation = AllocationFrom(index, SpaceLeft() - SpaceLeft() / 100);
     if (!allocation)
         return std::nullopt;
     return allocation->titles.front().averageKbits;
