@@ -83,6 +83,97 @@ std::vector<std::string> TitlesOnDisc(const fs::path& image, const fs::path& wor
     return titles;
 }
 
+// The disc's titles in the order a player plays them from the start, by
+// their numbers on the disc, as dvdunauthor reads the commands of the image's
+// IFO files: the first-play chain's jump, then each title's commands after it
+// ("jump title N" within its set, "call vmgm menu M" to a VMGM menu's jump)
+// until one ends the play ("exit"), ending the list with "stop". "?" marks a
+// command this reading does not know; "loop" a title played twice.
+std::vector<std::string> PlayOrder(const fs::path& image, const fs::path& work)
+{
+    const fs::path copy = work / "copy";
+    fs::remove_all(copy);
+    fs::create_directories(copy / "VIDEO_TS");
+    std::istringstream files(RunProgram({"isoinfo", "-f", "-i", image.string()}, work).out);
+    for (std::string file; std::getline(files, file);) {
+        if (file.rfind("/VIDEO_TS/", 0) != 0 || file.find(';') == std::string::npos)
+            continue;
+        std::ofstream(copy / file.substr(1, file.find(';') - 1), std::ios::binary)
+            << RunProgram({"isoinfo", "-i", image.string(), "-x", file}, work).out;
+    }
+    const fs::path read = work / "unauthored";
+    fs::remove_all(read);
+    fs::create_directories(read);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(read.c_str()) == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("dvdunauthor", "dvdunauthor", copy.c_str(), static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string xml = Slurp(read / "dvdauthor.xml");
+    xml = std::regex_replace(xml, std::regex(R"(\s+)"), " ");
+    const std::size_t firstSet = std::min(xml.find("<titleset>"), xml.size());
+    const std::string vmgm = xml.substr(0, firstSet);
+    auto all = [](const std::string& text, const std::regex& pattern) {
+        std::vector<std::smatch> found;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+            found.push_back(*it);
+        return found;
+    };
+    // The disc's titles as (set, title in the set); the VMGM menus' commands;
+    // each set's titles' commands after them.
+    std::vector<std::pair<int, int>> disc;
+    for (const std::smatch& map : all(vmgm, std::regex(R"x(<titlemap titleset="(\d+)" title="(\d+)"/>)x")))
+        disc.emplace_back(std::stoi(map[1]), std::stoi(map[2]));
+    std::vector<std::string> menus;
+    for (const std::smatch& menu : all(vmgm, std::regex(R"(<pgc[^>]*> <pre> (.*?) </pre>)")))
+        menus.push_back(menu[1]);
+    std::vector<std::vector<std::string>> posts;
+    for (std::size_t at = xml.find("<titleset>"); at != std::string::npos; at = xml.find("<titleset>", at + 1)) {
+        posts.emplace_back();
+        const std::string set = xml.substr(at, xml.find("</titleset>", at) - at);
+        for (const std::smatch& pgc : all(set, std::regex(R"(<pgc>(.*?)</pgc>)"))) {
+            std::smatch post;
+            const std::string body = pgc[1];
+            posts.back().push_back(std::regex_search(body, post, std::regex(R"(<post> (.*?) </post>)")) ? post[1].str() : "");
+        }
+    }
+    const std::regex jump(R"(jump title (\d+);)");
+    const std::regex call(R"(call vmgm menu (\d+) resume 1;)");
+    std::vector<std::string> order;
+    std::smatch match;
+    std::string fpc = vmgm.substr(std::min(vmgm.find("<fpc>"), vmgm.size()));
+    if (!std::regex_search(fpc, match, jump))
+        return {"?"};
+    std::size_t title = std::stoul(match[1]); // on the disc
+    while (order.size() <= disc.size()) {
+        if (title < 1 || title > disc.size())
+            return order.push_back("?"), order;
+        if (std::find(order.begin(), order.end(), std::to_string(title)) != order.end())
+            return order.push_back("loop"), order;
+        order.push_back(std::to_string(title));
+        const auto [set, inSet] = disc[title - 1];
+        const std::string& post = posts.at(static_cast<std::size_t>(set) - 1).at(static_cast<std::size_t>(inSet) - 1);
+        if (post == "exit;")
+            return order.push_back("stop"), order;
+        std::size_t next = 0;
+        if (std::regex_match(post, match, jump)) {
+            const auto same = std::find(disc.begin(), disc.end(), std::pair{set, std::stoi(match[1])});
+            next = static_cast<std::size_t>(same - disc.begin()) + 1;
+        } else if (std::regex_match(post, match, call) && std::stoul(match[1]) <= menus.size() &&
+                   std::regex_match(menus[std::stoul(match[1]) - 1], match, jump))
+            next = std::stoul(match[1]);
+        title = next;
+    }
+    return order;
+}
+
 std::string VolumeId(const fs::path& image, const fs::path& work)
 {
     std::istringstream lines(RunProgram({"isoinfo", "-d", "-i", image.string()}, work).out);
@@ -111,6 +202,7 @@ struct LayoutCase {
     const char* name;
     std::vector<std::string> plan; // the clips' names, in the plan's order
     std::vector<std::string> titles; // lsdvd's titles, in the disc's order
+    std::vector<std::string> played; // the disc's titles as played, then "stop"
 };
 
 class AuthorDiscLayouts : public testing::TestWithParam<LayoutCase> {
@@ -139,7 +231,8 @@ protected:
 // Each layout in a title set of its own, the titles of one layout in one:
 // the IFO states each title's own aspect and audio streams, and dvdauthor,
 // which warns of any title whose stream differs from its set, says nothing.
-// The folder's name, accents and all, is the volume's.
+// The disc plays the plan's order and stops. The folder's name, accents and
+// all, is the volume's.
 TEST_P(AuthorDiscLayouts, EachTitleIsStatedAsEncoded)
 {
     const LayoutCase& layout = GetParam();
@@ -159,6 +252,7 @@ TEST_P(AuthorDiscLayouts, EachTitleIsStatedAsEncoded)
     EXPECT_NE(log.find("INFO: dvdauthor creating table of contents"), std::string::npos) << log;
     EXPECT_EQ(log.find("WARN"), std::string::npos) << log;
     EXPECT_EQ(TitlesOnDisc(disc / "dvd.iso", work), layout.titles);
+    EXPECT_EQ(PlayOrder(disc / "dvd.iso", work), layout.played);
     EXPECT_EQ(VolumeId(disc / "dvd.iso", work), "MON_FILM_ETE");
 }
 
@@ -167,12 +261,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LayoutCase{"Mixed",
                                {"stereo43", "surround169-fre", "mono43", "silent43"},
                                {"VTS 01, 4/3, audio xx 2ch", "VTS 02, 16/9 Letterbox, audio fr 6ch",
-                                "VTS 03, 4/3, audio xx 1ch", "VTS 04, 4/3, audio none"}},
+                                "VTS 03, 4/3, audio xx 1ch", "VTS 04, 4/3, audio none"},
+                               {"1", "2", "3", "4", "stop"}},
                     // The disc numbers its titles set by set: the plan's third is the disc's second.
                     LayoutCase{"TwoOfOneLayout",
                                {"stereo43", "surround169-fre", "stereo43"},
                                {"VTS 01, 4/3, audio xx 2ch", "VTS 01, 4/3, audio xx 2ch",
-                                "VTS 02, 16/9 Letterbox, audio fr 6ch"}}),
+                                "VTS 02, 16/9 Letterbox, audio fr 6ch"},
+                               {"1", "3", "2", "stop"}}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 } // namespace
