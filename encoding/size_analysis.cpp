@@ -31,7 +31,7 @@ std::vector<SampleSegment> SampleSegments(double titleSeconds)
 {
     if (titleSeconds <= 0)
         return {};
-    const double sampled = std::min(titleSeconds, std::clamp(titleSeconds * kSampledShare, 1.0, 60.0));
+    const double sampled = std::min(titleSeconds, std::clamp(titleSeconds * kSampledShare, 0.6, 60.0));
     const int pieces = std::clamp(static_cast<int>(std::floor(sampled / 2.0)), 1, 30);
     const double length = sampled / pieces;
     std::vector<SampleSegment> segments;

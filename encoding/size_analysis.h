@@ -23,10 +23,12 @@ namespace zorbex::encoding {
 // the quantiser does not hold for grain across them).
 inline constexpr std::array<int, 3> kAnalysisQuantisers = {2, 5, 12};
 
-// The share of a title's running time that is sampled, within 1 and 60
-// seconds, in pieces of at least 1 second (two groups of pictures) and at
-// most 30 pieces spread evenly over the title.
-inline constexpr double kSampledShare = 0.03;
+// The share of a title's running time that is sampled, within 0.6 seconds
+// (a group of pictures) and 60, in pieces of about 2 seconds, at most 30,
+// spread evenly over the title. Three quantisers of 1.5 % cost about a tenth
+// of the encode (the finest takes longest); 3 % cost a quarter on clips of
+// 16 to 30 s.
+inline constexpr double kSampledShare = 0.015;
 
 struct SampleSegment {
     double start = 0;   // seconds from the title's start

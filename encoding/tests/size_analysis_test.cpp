@@ -37,13 +37,13 @@ TEST_P(SampleSegmentsTest, SamplesAFewPercentSpreadOverTheTitle)
     EXPECT_NEAR(segments.back().start, row.lastStart, 1e-3);
 }
 
-// 3 % of the running time, at least 1 s, at most 60, in pieces of 2 s where
-// there are enough, each centred in its share of the title.
+// 1.5 % of the running time, at least 0.6 s, at most 60, in pieces of about
+// 2 s where there are enough, each centred in its share of the title.
 INSTANTIATE_TEST_SUITE_P(
     Titles, SampleSegmentsTest,
-    testing::Values(SegmentsRow{"HalfASecond", 0.5, 1, 0.5, 0, 0}, SegmentsRow{"TenSeconds", 10, 1, 1, 4.5, 4.5},
-                    SegmentsRow{"NinetySeconds", 90, 1, 2.7, 43.65, 43.65},
-                    SegmentsRow{"TenMinutes", 600, 9, 2, 32.333, 565.667},
+    testing::Values(SegmentsRow{"HalfASecond", 0.5, 1, 0.5, 0, 0}, SegmentsRow{"TenSeconds", 10, 1, 0.6, 4.7, 4.7},
+                    SegmentsRow{"NinetySeconds", 90, 1, 1.35, 44.325, 44.325},
+                    SegmentsRow{"TenMinutes", 600, 4, 2.25, 73.875, 523.875},
                     SegmentsRow{"HundredMinutes", 6000, 30, 2, 99, 5899}),
     [](const testing::TestParamInfo<SegmentsRow>& info) { return std::string(info.param.name); });
 
