@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "authoring/child_log.h"
 #include "authoring/content_hash.h"
@@ -17,6 +18,7 @@
 #include "authoring/required_tools.h"
 #include "authoring/title_check.h"
 #include "authoring/title_encoder.h"
+#include "authoring/title_rates.h"
 #include "authoring/vob_check.h"
 #include "encoding/encoders.h"
 #include "encoding/encoder_args.h"
@@ -113,7 +115,8 @@ public:
 
 private:
     AuthorResult Failed(const std::string& reason);
-    std::optional<std::string> EncodeTitle(std::size_t index, FitKeeper& keeper);
+    std::optional<std::string> EncodeTitle(std::size_t index, TitleRates& keeper);
+    std::unique_ptr<TitleRates> PlanRates(const std::vector<OpenBitRateTitle>& open, std::int64_t budget);
     struct Encoded {
         std::optional<std::string> problem; // the run ends
         std::optional<std::string> refused; // the encode is not what its source is: encoded again once
@@ -136,6 +139,7 @@ private:
     Manifest previous_; // as the last job left it
     Manifest manifest_; // as this job writes it
     std::int64_t targetBytes_ = 0;
+    bool allocated_ = false; // the titles' averages were allocated by what each needs
     // Progress: each title weighs its running time, which its encode takes
     // at a pace that the content, not the rate, sets.
     std::vector<double> weights_;
@@ -200,9 +204,11 @@ double Job::SecondsAfterEncodes(std::int32_t rate) const
 std::vector<std::string> Job::CommandAt(std::size_t index, std::int32_t rate, const std::filesystem::path& output) const
 {
     const AuthorTitle& title = titles_[index];
-    return DefaultEncoder().Command(EncodeSettingsFor(title.title.ClampedRequest(), rate, title.title.SizesAt(rate).mpgHundredths,
-                                           title.audioRates, title.media, folder_.string(), std::nullopt),
-                         output.string());
+    EncodeSettings settings = EncodeSettingsFor(title.title.ClampedRequest(), rate, title.title.SizesAt(rate).mpgHundredths,
+                                                title.audioRates, title.media, folder_.string(), std::nullopt);
+    if (allocated_)
+        settings.allocatedAverage = rate;
+    return DefaultEncoder().Command(settings, output.string());
 }
 
 // One encode of a title into its ".part" file, checked against its source,
@@ -260,7 +266,7 @@ Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& b
     return {};
 }
 
-std::optional<std::string> Job::EncodeTitle(std::size_t index, FitKeeper& keeper)
+std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keeper)
 {
     const AuthorTitle& title = titles_[index];
     const std::optional<std::int32_t> rate = keeper.RateFor(index);
@@ -274,7 +280,7 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, FitKeeper& keeper
     TitleResult result;
     result.file = title.media->path.string();
     result.plannedRate = *rate;
-    result.plannedBytes = PlannedBytes(title.title, *rate);
+    result.plannedBytes = keeper.PlannedBytes(index, *rate);
     const std::vector<std::string> asked = CommandAt(index, *rate, (folder_ / name).string() + kPartSuffix);
 
     // The same input, asked for with the same arguments, and its output with
@@ -318,7 +324,7 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, FitKeeper& keeper
         if (encodeSeconds > 0)
             lastPace_ = weights_[index] / encodeSeconds;
         result.tries.push_back({tryRate, bytes});
-        observer_.TitleFinished(index + 1, bytes, PlannedBytes(title.title, tryRate), false);
+        observer_.TitleFinished(index + 1, bytes, keeper.PlannedBytes(index, tryRate), false);
         const std::optional<FitKeeper::Correction> correction = keeper.Judge(index, tryRate, bytes);
         if (!correction)
             break;
@@ -479,6 +485,59 @@ std::optional<std::string> Job::TakeFolder()
     return std::nullopt;
 }
 
+// CBR: the common rate. CQ: a few pieces of each title are encoded at fixed
+// quantisers, and the budget is shared so that the coarsest quantiser of any
+// title is as fine as it can be; a title whose analysis fails leaves the
+// plan at the common rate, which needs no analysis. Empty when stopped or when
+// the measured titles cannot fit.
+std::unique_ptr<TitleRates> Job::PlanRates(const std::vector<OpenBitRateTitle>& open, std::int64_t budget)
+{
+    const bool cq = std::all_of(titles_.begin(), titles_.end(), [](const AuthorTitle& title) {
+        return title.title.ClampedRequest().mode == EncodingMode::ModeCQ;
+    });
+    if (!cq)
+        return std::make_unique<CommonRates>(open, budget);
+    std::vector<AllocationTitle> measured;
+    const auto began = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < titles_.size(); ++i) {
+        const AuthorTitle& title = titles_[i];
+        const EncodeSettings settings = EncodeSettingsFor(title.title.ClampedRequest(), 0, 0, title.audioRates,
+                                                          title.media, folder_.string(), std::nullopt);
+        const double seconds = static_cast<double>(title.media->durationMicroseconds) / 1e6;
+        const TitleAnalysis analysis = AnalyseTitle(settings, seconds, std::filesystem::temp_directory_path(), children_);
+        if (analysis.stopped || Cancelled())
+            return nullptr;
+        if (!analysis.curve) {
+            observer_.Note("title " + std::to_string(i + 1) + ": not analysed (" + analysis.problem +
+                           "); the titles share one rate");
+            return std::make_unique<CommonRates>(open, budget);
+        }
+        std::int64_t audio = 0;
+        for (std::int32_t track : settings.audioRates)
+            audio += track;
+        // The file's own running time: the plan's whole seconds are rounded
+        // up, a second more than a short title takes.
+        measured.push_back({*analysis.curve, seconds, audio, EncodeVideoCeiling(settings)});
+    }
+    auto rates = std::make_unique<AllocatedRates>(measured, budget);
+    const std::optional<Allocation> allocation = rates->AllocationFrom(0, budget);
+    if (!allocation)
+        return nullptr;
+    allocated_ = true;
+    std::string shares;
+    for (std::size_t i = 0; i < allocation->titles.size(); ++i) {
+        const AllocatedTitle& title = allocation->titles[i];
+        shares += (i == 0 ? "" : ", ") + std::to_string(title.averageKbits) +
+                  (title.limit == RateLimit::Ceiling ? " (its ceiling)" :
+                   title.limit == RateLimit::Finest  ? " (the finest quantiser)" : "");
+    }
+    char took[32];
+    std::snprintf(took, sizeof took, "%.1f", std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    observer_.Note("the titles' averages by what each needs (analysed in " + std::string(took) + " s): " + shares + " kbit/s" +
+                   (allocation->allFinest ? "; every title reaches the finest quantiser or its ceiling below the target" : ""));
+    return rates;
+}
+
 // At their peak the titles, dvdauthor's folder and the image are on the disk
 // at once: about three times the titles, less what this program's earlier
 // files, replaced as it goes, already hold.
@@ -551,11 +610,15 @@ AuthorResult Job::Go()
     if (std::optional<std::string> problem = CheckPeakSpace(*result_.firstRate))
         return Failed(*problem);
 
+    const std::unique_ptr<TitleRates> rates = PlanRates(open, keeper.SpaceLeft());
+    if (!rates)
+        return Failed(Cancelled() ? "stopped" : "the target cannot be met: the titles' measured sizes take more than the " +
+                                                    std::to_string(keeper.SpaceLeft()) + " bytes left for them");
     observer_.Began(titles_.size());
     for (current_ = 0; current_ < titles_.size(); ++current_) {
         if (Cancelled())
             return Failed("stopped");
-        if (std::optional<std::string> failed = EncodeTitle(current_, keeper))
+        if (std::optional<std::string> failed = EncodeTitle(current_, *rates))
             return Failed(*failed);
         weightDone_ += weights_[current_];
     }

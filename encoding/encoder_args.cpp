@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "encoding/file_name_limit.h"
+#include "encoding/size_analysis.h"
 
 namespace zorbex::encoding {
 using namespace zorbex::planning;
@@ -162,6 +163,8 @@ VideoRates EncodeVideoRates(const EncodeSettings& settings)
         const std::int32_t rate = std::clamp(settings.fittedBitRate, 1, ceiling);
         return {rate, rate, rate};
     }
+    if (settings.allocatedAverage)
+        return AllocatedVideoRates(settings, *settings.allocatedAverage);
     const std::int32_t average =
         std::clamp(AverageVideoRateFor(settings.mpgMegabytes, settings.seconds, AudioRateSum(settings)), 1, ceiling);
     return {average, average, 0};

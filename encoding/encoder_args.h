@@ -36,6 +36,10 @@ struct EncodeSettings {
     std::vector<media::TrackInfo> inputAudio;     // the input's audio tracks as read, in its order
     std::string outputFolder = kDefaultOutputFolder;
     std::optional<int> titleNumber;    // a plan's titles are numbered in their outputs' names
+    // CQ with the plan's bytes shared out by what each title needs
+    // (planning::AllocateRates): the video's average, its peaks up to the
+    // ceiling (AllocatedVideoRates).
+    std::optional<std::int32_t> allocatedAverage;
 };
 
 // The video rates of the encode, each at most the ceiling that leaves room
@@ -44,7 +48,8 @@ struct EncodeSettings {
 // with that average as its hard maximum, so that the video buffer holds the
 // size on any content (a two-pass encode of very complex or very simple
 // content aborts in ffmpeg's rate control, and a higher maximum lets
-// complex content overshoot by a fifth).
+// complex content overshoot by a fifth). A title whose average was allocated
+// is encoded in one pass at that average, its peaks up to the ceiling.
 struct VideoRates {
     std::int32_t average = 0;
     std::int32_t maximum = 0;
