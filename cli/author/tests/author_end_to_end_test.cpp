@@ -265,15 +265,38 @@ TEST_P(AuthorRefits, TheTitlesAfterTheFirstToTheSpaceItLeft)
 // Overshoot: three titles of 20 s and the first at 1.3 times its rates; the
 // other two share the 3 - 1.29 shares left, 0.85 each (a little less for
 // the video, beside the audio's fixed rate).
-// Undershoot: colour bars in CQ take about a seventh of their plan;
-// mandelbrot after them gets the 2 - 0.14 shares left, about twice the rate.
+// Undershoot: colour bars encoded at a tenth of their CBR rates take about
+// 0.18 of their plan beside the audio's fixed rate; mandelbrot after them
+// gets the 2 - 0.18 shares left, about 1.9 times the rate. (In CQ the titles'
+// averages are allocated by what each needs, so that simple pictures no
+// longer fall far below their plan.)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AuthorRefits,
     testing::Values(RefitCase{"Overshoot", {"mandelbrot", "testsrc2", "smptebars"}, "cbr", "40",
                               MissedRate{"*/title-01.mpg.part", 130, 0}, 1.25, 1.33, 0.82, 0.87},
-                    RefitCase{"Undershoot", {"smptebars", "mandelbrot"}, "cq", "14", std::nullopt, 0.1, 0.2, 1.8,
-                              2.2}),
+                    RefitCase{"Undershoot", {"smptebars", "mandelbrot"}, "cbr", "14",
+                              MissedRate{"*/title-01.mpg.part", 10, 0}, 0.1, 0.2, 1.8, 2.2}),
     [](const testing::TestParamInfo<RefitCase>& info) { return info.param.name; });
+
+// CQ: the colour bars need far less than mandelbrot and get it; each title
+// is one pass whose average stays below its maximum, so ffmpeg's logs hold
+// neither "impossible bitrate constraints" (an average equal to the maximum
+// with a lower minimum) nor an "rc buffer underflow".
+TEST_F(AuthorEndToEnd, CqAllocatesByNeedAndItsEncodesLogNoRateTrouble)
+{
+    const Ran run = RunProgram(Command({"smptebars", "mandelbrot"}, "14", "cq"), work_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json answer = nlohmann::json::parse(run.out);
+    const auto& titles = answer["titles"];
+    ASSERT_EQ(titles.size(), 2u) << run.out;
+    EXPECT_LT(titles[0]["plannedRate"].get<int>() * 4, titles[1]["plannedRate"].get<int>()) << run.out;
+    for (const char* log : {"title-01.mpg.log", "title-02.mpg.log"}) {
+        const std::string text = Slurp(Disc() / log);
+        EXPECT_EQ(text.find("impossible bitrate constraints"), std::string::npos) << log;
+        EXPECT_EQ(text.find("rc buffer underflow"), std::string::npos) << log;
+    }
+    ExpectImageFits(answer, 2, 14 * 1048576);
+}
 
 // An encoder that cannot go below 7000 kbit/s for the last title (as random
 // pixels in one pass cannot): each re-encode asks for less and gets the same
