@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "encoding/file_name_limit.h"
-#include "encoding/size_analysis.h"
+#include "planning/bit_allocation.h"
 
 namespace zorbex::encoding {
 using namespace zorbex::planning;
@@ -155,6 +155,12 @@ std::vector<std::vector<std::size_t>> TitleSetsFor(const std::vector<TitleLayout
 }
 
 std::int32_t EncodeVideoCeiling(const EncodeSettings& settings) { return VideoRateCeiling(AudioRateSum(settings)); }
+
+VideoRates AllocatedVideoRates(const EncodeSettings& settings, std::int32_t averageKbits)
+{
+    const std::int32_t ceiling = EncodeVideoCeiling(settings);
+    return {std::clamp(averageKbits, 1, AverageCeiling(ceiling)), ceiling, 0};
+}
 
 VideoRates EncodeVideoRates(const EncodeSettings& settings)
 {

@@ -57,6 +57,11 @@ struct VideoRates {
 };
 VideoRates EncodeVideoRates(const EncodeSettings& settings);
 
+// The video rates of a title encoded at an allocated average: peaks up to
+// the ceiling that leaves room for its audio, no minimum, the DVD's buffer.
+// The average stays below the maximum (planning::AverageCeiling).
+VideoRates AllocatedVideoRates(const EncodeSettings& settings, std::int32_t averageKbits);
+
 // The encode of a title at the bit rate found. `audioRates` are the listed
 // tracks; when empty, one track of the title's clamped audio rate. A plan's
 // titles pass their number, which starts their outputs' names.

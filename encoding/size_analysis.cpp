@@ -103,10 +103,4 @@ std::optional<planning::RateCurve> CurveOfSamples(double sampledSeconds, const s
     return planning::FitRateCurve(points);
 }
 
-VideoRates AllocatedVideoRates(const EncodeSettings& settings, std::int32_t averageKbits)
-{
-    const std::int32_t ceiling = EncodeVideoCeiling(settings);
-    return {std::clamp(averageKbits, 1, planning::AverageCeiling(ceiling)), ceiling, 0};
-}
-
 } // namespace zorbex::encoding

@@ -49,9 +49,4 @@ std::vector<std::string> AnalysisCommand(const EncodeSettings& settings, const s
 // together run `sampledSeconds`: kbit/s = bytes x 8 / 1000 / seconds.
 std::optional<planning::RateCurve> CurveOfSamples(double sampledSeconds, const std::vector<std::int64_t>& bytes);
 
-// The video rates of a title encoded at an allocated average: peaks up to
-// the ceiling that leaves room for its audio, no minimum, the DVD's buffer.
-// The average stays below the maximum (planning::AverageCeiling).
-VideoRates AllocatedVideoRates(const EncodeSettings& settings, std::int32_t averageKbits);
-
 } // namespace zorbex::encoding
