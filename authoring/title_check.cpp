@@ -72,6 +72,21 @@ std::optional<std::string> ProbedTitleProblem(std::string_view ffprobeJson, cons
     return std::nullopt;
 }
 
+std::optional<std::string> DecodeDamage(std::string_view log)
+{
+    while (!log.empty()) {
+        const std::size_t end = log.find('\n');
+        const std::string_view line = log.substr(0, end);
+        log = end == std::string_view::npos ? std::string_view() : log.substr(end + 1);
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos)
+            continue;
+        if (line.find("] ignoring pic cod ext after ") != std::string_view::npos)
+            continue;
+        return std::string(line);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> CheckTitle(const std::filesystem::path& encode, const TitleExpectation& expected,
                                       const std::filesystem::path& log, const ChildContext& context)
 {
@@ -116,11 +131,11 @@ std::optional<std::string> CheckTitle(const std::filesystem::path& encode, const
     if (decode.stopped)
         return std::string("stopped");
     const std::optional<std::string> text = ReadSmallRegularFile(log, 1024 * 1024);
-    if (!decode.Succeeded() || !text || !text->empty()) {
+    const std::optional<std::string> damage = text ? DecodeDamage(*text) : std::nullopt;
+    if (!decode.Succeeded() || !text || damage) {
         const std::optional<std::string> cause = CauseLine(log);
-        std::string first = text ? text->substr(0, text->find('\n')) : std::string();
         return "it does not decode cleanly: " +
-               (cause ? *cause : !first.empty() ? OneLine(first) : "ffmpeg " + decode.Describe());
+               (damage ? OneLine(*damage) : cause ? *cause : "ffmpeg " + decode.Describe());
     }
     return std::nullopt;
 }

@@ -109,6 +109,36 @@ INSTANTIATE_TEST_SUITE_P(
                 "frame=  10 frame=  20  Error while decoding stream #0:1"}),
     [](const testing::TestParamInfo<LogCase>& info) { return info.param.name; });
 
+// The quick decode's log, as ffmpeg writes it at its error level: a seek
+// that lands inside a picture's header is where a decode began, not damage.
+struct DecodeLogCase {
+    const char* name;
+    const char* log;
+    std::optional<std::string> damage;
+};
+
+class DecodeDamageTest : public testing::TestWithParam<DecodeLogCase> {};
+
+TEST_P(DecodeDamageTest, IsTheFirstLineThatTellsOfDamage)
+{
+    EXPECT_EQ(DecodeDamage(GetParam().log), GetParam().damage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, DecodeDamageTest,
+    testing::Values(
+        DecodeLogCase{"Clean", "", std::nullopt},
+        DecodeLogCase{"BlankLines", "\n  \n", std::nullopt},
+        DecodeLogCase{"SeekInsideAPictureHeader", "[mpeg2video @ 0x5581c4a0] ignoring pic cod ext after 0\n",
+                      std::nullopt},
+        DecodeLogCase{"DamageAfterASeek",
+                      "[mpeg2video @ 0x5581c4a0] ignoring pic cod ext after 0\n"
+                      "[mpeg2video @ 0x5581c4b8] ac-tex damaged at 12 7\n"
+                      "[mpeg2video @ 0x5581c4b8] Warning MVs not available\n",
+                      "[mpeg2video @ 0x5581c4b8] ac-tex damaged at 12 7"},
+        DecodeLogCase{"AudioDamage", "[ac3 @ 0x55d0] incomplete frame\n", "[ac3 @ 0x55d0] incomplete frame"}),
+    [](const testing::TestParamInfo<DecodeLogCase>& info) { return info.param.name; });
+
 using ManifestTest = ScratchFolder;
 
 // Only plain names of the folder are made: a damaged or hostile manifest
