@@ -16,44 +16,21 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "author_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using zorbex::author_tests::Ran;
+using zorbex::author_tests::Slurp;
+using zorbex::author_tests::Start;
+using zorbex::author_tests::Wait;
 
 Ran RunProgram(const std::vector<std::string>& arguments, const fs::path& work)
 {
     const fs::path out = work / "run.out";
     const fs::path err = work / "run.err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
-        std::vector<char*> argv;
-        for (const std::string& word : arguments)
-            argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), Slurp(out), Slurp(err)};
+    return {Wait(Start(arguments, out, err, "")), Slurp(out), Slurp(err)};
 }
 
 // lsdvd's account of each title of the image, one line a title: its title

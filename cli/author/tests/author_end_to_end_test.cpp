@@ -15,23 +15,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "author_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using zorbex::author_tests::Ran;
+using zorbex::author_tests::Slurp;
+using zorbex::author_tests::Start;
+using zorbex::author_tests::StatusOf;
 
 // Runs a program with an argument vector; `path` replaces PATH when given.
 // With `stopWhen`, SIGINT is sent as soon as that file exists.
@@ -40,21 +32,7 @@ Ran RunProgram(const std::vector<std::string>& arguments, const fs::path& work, 
 {
     const fs::path out = work / "run.out";
     const fs::path err = work / "run.err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
-        if (!path.empty())
-            setenv("PATH", path.c_str(), 1);
-        std::vector<char*> argv;
-        for (const std::string& word : arguments)
-            argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    const pid_t pid = Start(arguments, out, err, path);
     int status = 0;
     bool signalled = false;
     while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -65,7 +43,7 @@ Ran RunProgram(const std::vector<std::string>& arguments, const fs::path& work, 
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), Slurp(out), Slurp(err)};
+    return {StatusOf(status), Slurp(out), Slurp(err)};
 }
 
 // What isoinfo, not zorbex, reads from the image: the number of titles in

@@ -21,55 +21,20 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "author_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using zorbex::author_tests::Ran;
+using zorbex::author_tests::Slurp;
+using zorbex::author_tests::Start;
+using zorbex::author_tests::Wait;
 
 void Write(const fs::path& path, const std::string& bytes)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << bytes;
-}
-
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-pid_t Start(const std::vector<std::string>& arguments, const fs::path& out, const fs::path& err, const std::string& path)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
-        if (!path.empty())
-            setenv("PATH", path.c_str(), 1);
-        std::vector<char*> argv;
-        for (const std::string& word : arguments)
-            argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int Wait(pid_t pid)
-{
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // Runs a program; with `signal`, sends it that many seconds after the start.
