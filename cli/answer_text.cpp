@@ -213,8 +213,8 @@ std::string EncoderCommands(const std::vector<TitleEncode>& titles)
         if (settings.mode == EncodingMode::ModeCBR)
             block += "CBR at " + std::to_string(rates.average) + " kbit/s\n";
         else
-            block += "one pass, average and maximum " + std::to_string(rates.average) +
-                     " kbit/s, the rate of the estimated size\n";
+            block += "one pass, average " + std::to_string(rates.average) + " kbit/s, at most " +
+                     std::to_string(rates.maximum) + " kbit/s, the rate of the estimated size\n";
         const PictureHandling picture = ChoosePictureHandling(settings.source, settings.frameRate, settings.frameSize);
         block += "# frames: " + picture.frameRateNote + "\n";
         block += "# picture: " + picture.pictureNote + "\n";

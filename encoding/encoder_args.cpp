@@ -171,9 +171,12 @@ VideoRates EncodeVideoRates(const EncodeSettings& settings)
     }
     if (settings.allocatedAverage)
         return AllocatedVideoRates(settings, *settings.allocatedAverage);
-    const std::int32_t average =
+    // The rate of the estimated size is the hard maximum; the average sits
+    // below it as an allocated one does (AverageCeiling), since ffmpeg's rate
+    // control has no room for a peak at an average equal to its maximum.
+    const std::int32_t maximum =
         std::clamp(AverageVideoRateFor(settings.mpgMegabytes, settings.seconds, AudioRateSum(settings)), 1, ceiling);
-    return {average, average, 0};
+    return {AverageCeiling(maximum), maximum, 0};
 }
 
 std::vector<std::string> FfmpegCommand(const EncodeSettings& settings, const std::string& output)

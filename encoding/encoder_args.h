@@ -44,12 +44,13 @@ struct EncodeSettings {
 
 // The video rates of the encode, each at most the ceiling that leaves room
 // for the audio tracks in the DVD's mux rate. CBR: all three are the fitted
-// rate. CQ: one pass at the average rate that gives the estimated MPG size,
-// with that average as its hard maximum, so that the video buffer holds the
-// size on any content (a two-pass encode of very complex or very simple
-// content aborts in ffmpeg's rate control, and a higher maximum lets
-// complex content overshoot by a fifth). A title whose average was allocated
-// is encoded in one pass at that average, its peaks up to the ceiling.
+// rate. CQ: one pass whose hard maximum is the rate that gives the estimated
+// MPG size, so that the video buffer holds the size on any content, and whose
+// average is 3 % below it (a two-pass encode of very complex or very simple
+// content aborts in ffmpeg's rate control, and a maximum at the ceiling lets
+// complex content at low rates overshoot its average by a sixth). A title
+// whose average was allocated is encoded in one pass at that average, its
+// peaks up to the ceiling.
 struct VideoRates {
     std::int32_t average = 0;
     std::int32_t maximum = 0;

@@ -42,9 +42,10 @@ TEST(EncoderArgs, RatesAreGivenAsVideoStreamOptions)
         const char* maximum;
         const char* minimum;
     };
-    // CQ: 4312.67 MB in 180 min with 416 kbit/s of audio is 2884 kbit/s of video.
+    // CQ: 4312.67 MB in 180 min with 416 kbit/s of audio is 2884 kbit/s of
+    // video, the maximum; the average is 3 % below it.
     const Case cases[] = {{"cbr", EncodingMode::ModeCBR, "5000k", "5000k", "5000k"},
-                          {"cq", EncodingMode::ModeCQ, "2884k", "2884k", ""}};
+                          {"cq", EncodingMode::ModeCQ, "2797k", "2884k", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto words = FfmpegCommand(TwoTracks(c.mode), "dvd-encodes/OUTPUT.mpg");
@@ -107,11 +108,12 @@ TEST(EncoderArgs, RatesLeaveRoomForTheAudioInTheMuxRate)
         const char* name;
         std::vector<std::int32_t> audio;
         std::int32_t ceiling;
+        std::int32_t cqAverage; // 3 % below the ceiling, rounded down
     };
-    const Case cases[] = {{"no audio", {}, 9800},
-                          {"224", {224}, 9680},
-                          {"224+192", {224, 192}, 9488},
-                          {"3 x 448", {448, 448, 448}, 8560}};
+    const Case cases[] = {{"no audio", {}, 9800, 9506},
+                          {"224", {224}, 9680, 9389},
+                          {"224+192", {224, 192}, 9488, 9203},
+                          {"3 x 448", {448, 448, 448}, 8560, 8303}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EncodeSettings settings = TwoTracks(EncodingMode::ModeCBR);
@@ -121,7 +123,7 @@ TEST(EncoderArgs, RatesLeaveRoomForTheAudioInTheMuxRate)
         settings.mode = EncodingMode::ModeCQ;
         settings.mpgMegabytes = 40000;
         const VideoRates rates = EncodeVideoRates(settings);
-        EXPECT_EQ(rates.average, c.ceiling);
+        EXPECT_EQ(rates.average, c.cqAverage);
         EXPECT_EQ(rates.maximum, c.ceiling);
     }
 }

@@ -142,6 +142,9 @@ run_case() {
     local status=$?
     ((status == 0)) || fail "$name: the printed commands exited with $status: $(tail -3 <<<"$ffmpeg_log")"
     grep -q "buffer underflow" <<<"$ffmpeg_log" && fail "$name: ffmpeg reports video buffer underflows: $(grep -m1 "buffer underflow" <<<"$ffmpeg_log")"
+    # An average equal to the maximum with a lower minimum leaves ffmpeg's
+    # rate control no room for a peak, which it says at every CQ encode.
+    grep -q "impossible bitrate constraints" <<<"$ffmpeg_log" && fail "$name: ffmpeg calls the rates impossible: $(grep -m1 "impossible bitrate" <<<"$ffmpeg_log")"
     local index=0 line
     while read -r line; do
         eval "set -- ${line% &&}"
