@@ -62,13 +62,22 @@ std::vector<std::string> AnalysisCommand(const EncodeSettings& settings, const s
     for (const SampleSegment& segment : segments) {
         if (picture.turnedByFilter)
             words.push_back("-noautorotate");
-        words.insert(words.end(), {"-ss", Seconds(segment.start), "-t", Seconds(segment.seconds), "-i", input});
+        // A piece starts at the key frame at or before its place: decoding
+        // on from the key frame to the exact place cost more than the piece's
+        // three encodes in a source of long groups of pictures, and the
+        // analysis wants only a representative piece, not that one instant.
+        words.insert(words.end(), {"-noaccurate_seek", "-ss", Seconds(segment.start), "-t", Seconds(segment.seconds),
+                                   "-i", input});
     }
     // The pieces are joined before the filters, as the title's frames reach
     // them in the real encode; the joined picture goes to each quantiser.
+    // A piece from a key frame before its place starts at a negative time,
+    // which the frame rate's conversion would drop: each starts at 0.
     std::string graph;
     for (std::size_t i = 0; i < segments.size(); ++i)
-        graph += "[" + std::to_string(i) + ":v:0]";
+        graph += "[" + std::to_string(i) + ":v:0]setpts=PTS-STARTPTS[p" + std::to_string(i) + "];";
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        graph += "[p" + std::to_string(i) + "]";
     graph += "concat=n=" + std::to_string(segments.size()) + ":v=1:a=0";
     if (!picture.filters.empty())
         graph += "," + Joined(picture.filters, ",");

@@ -86,6 +86,7 @@ TEST_P(AnalysisCommandTest, EncodesThePiecesAsTheTitleIsEncoded)
     EXPECT_EQ(ValueAfter(words, "-ss", 0), "10.000");
     EXPECT_EQ(ValueAfter(words, "-ss", 1), "40.250");
     EXPECT_EQ(ValueAfter(words, "-t", 1), "1.500");
+    EXPECT_EQ(std::count(words.begin(), words.end(), "-noaccurate_seek"), 2);
     for (std::size_t output = 0; output < 3; ++output) {
         EXPECT_EQ(ValueAfter(words, "-s", output), ValueAfter(real, "-s"));
         EXPECT_EQ(ValueAfter(words, "-aspect", output), ValueAfter(real, "-aspect"));
@@ -104,15 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandRow{"Anamorphic16by9",
                    {720, 480, {30000, 1001}, {32, 27}, 0, FieldOrder::Progressive},
-                   "[0:v:0][1:v:0]concat=n=2:v=1:a=0,scale=720:480,split=3[q0][q1][q2]",
+                   "[0:v:0]setpts=PTS-STARTPTS[p0];[1:v:0]setpts=PTS-STARTPTS[p1];[p0][p1]concat=n=2:v=1:a=0,scale=720:480,split=3[q0][q1][q2]",
                    0},
         CommandRow{"PhoneTurnedAQuarter",
                    {1280, 720, {30000, 1001}, {1, 1}, 90, FieldOrder::Progressive},
-                   "[0:v:0][1:v:0]concat=n=2:v=1:a=0,transpose=clock,scale=304:480,pad=720:480:208:0,split=3[q0][q1][q2]",
+                   "[0:v:0]setpts=PTS-STARTPTS[p0];[1:v:0]setpts=PTS-STARTPTS[p1];[p0][p1]concat=n=2:v=1:a=0,transpose=clock,scale=304:480,pad=720:480:208:0,split=3[q0][q1][q2]",
                    2},
         CommandRow{"InterlacedTopFirst",
                    {720, 480, {30000, 1001}, {8, 9}, 0, FieldOrder::TopFirst},
-                   "[0:v:0][1:v:0]concat=n=2:v=1:a=0,scale=720:480:interl=1,setfield=tff,split=3[q0][q1][q2]",
+                   "[0:v:0]setpts=PTS-STARTPTS[p0];[1:v:0]setpts=PTS-STARTPTS[p1];[p0][p1]concat=n=2:v=1:a=0,scale=720:480:interl=1,setfield=tff,split=3[q0][q1][q2]",
                    0}),
     [](const testing::TestParamInfo<CommandRow>& info) { return std::string(info.param.name); });
 
