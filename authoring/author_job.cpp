@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "authoring/vob_check.h"
 #include "encoding/encoders.h"
 #include "encoding/encoder_args.h"
+#include "encoding/quality_measure.h"
 
 namespace zorbex::authoring {
 using namespace zorbex::encoding;
@@ -65,7 +67,7 @@ std::vector<std::string> NamesOfAJob(std::size_t titles)
                                       "genisoimage.log"};
     for (std::size_t i = 1; i <= titles; ++i) {
         const std::string title = TitleFileName(i);
-        names.insert(names.end(), {title, title + kPartSuffix, title + ".log", title + ".check.log"});
+        names.insert(names.end(), {title, title + kPartSuffix, title + ".log", title + ".check.log", title + ".quality.log"});
     }
     return names;
 }
@@ -116,6 +118,7 @@ public:
 private:
     AuthorResult Failed(const std::string& reason);
     std::optional<std::string> EncodeTitle(std::size_t index, TitleRates& keeper);
+    bool MeasureQuality();
     std::unique_ptr<TitleRates> PlanRates(const std::vector<OpenBitRateTitle>& open, std::int64_t budget);
     struct Encoded {
         std::optional<std::string> problem; // the run ends
@@ -125,6 +128,8 @@ private:
     std::optional<std::string> TakeFolder();
     std::optional<std::string> CheckPeakSpace(std::int32_t firstRate);
     std::vector<std::string> CommandAt(std::size_t index, std::int32_t rate, const std::filesystem::path& output) const;
+    EncodeSettings SettingsAt(std::size_t index, std::int32_t rate) const;
+    std::optional<std::int32_t> RealRate(std::size_t index) const;
     std::optional<std::string> Author();
     void Advanced(std::int32_t rate, double titleFraction);
     bool Cancelled() const { return children_.cancel->Cancelled(); }
@@ -201,14 +206,33 @@ double Job::SecondsAfterEncodes(std::int32_t rate) const
     return check * static_cast<double>(titles_.size() - current_) + static_cast<double>(bytes) / 40e6;
 }
 
-std::vector<std::string> Job::CommandAt(std::size_t index, std::int32_t rate, const std::filesystem::path& output) const
+EncodeSettings Job::SettingsAt(std::size_t index, std::int32_t rate) const
 {
     const AuthorTitle& title = titles_[index];
     EncodeSettings settings = EncodeSettingsFor(title.title.ClampedRequest(), rate, title.title.SizesAt(rate).mpgHundredths,
                                                 title.audioRates, title.media, folder_.string(), std::nullopt);
     if (allocated_)
         settings.allocatedAverage = rate;
-    return DefaultEncoder().Command(settings, output.string());
+    return settings;
+}
+
+std::vector<std::string> Job::CommandAt(std::size_t index, std::int32_t rate, const std::filesystem::path& output) const
+{
+    return DefaultEncoder().Command(SettingsAt(index, rate), output.string());
+}
+
+// The video's real average: the bytes of video that the kept encode's log
+// states, over the source's running time. The program stream's own bytes
+// would not do: at low rates its packs carry padding beside the audio (a
+// title of 196 kbit/s of video took the stream's share of 217).
+std::optional<std::int32_t> Job::RealRate(std::size_t index) const
+{
+    const std::optional<std::string> log = ReadSmallRegularFile(folder_ / (TitleFileName(index + 1) + ".log"), 64 << 20);
+    const std::optional<std::int64_t> bytes = log ? DefaultEncoder().VideoBytesOfLog(*log) : std::nullopt;
+    const double seconds = static_cast<double>(titles_[index].media->durationMicroseconds) / 1e6;
+    if (!bytes || seconds <= 0)
+        return std::nullopt;
+    return static_cast<std::int32_t>(std::lround(static_cast<double>(*bytes) * 8 / 1000 / seconds));
 }
 
 // One encode of a title into its ".part" file, checked against its source,
@@ -291,6 +315,7 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
             FileContentHash(folder_ / name) != done.outputHash)
             continue;
         result.realBytes = done.outputSize;
+        result.realRate = RealRate(index);
         result.tries = done.tries;
         result.reused = true;
         keeper.Accept(index, done.outputSize);
@@ -345,6 +370,7 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
     }
     keeper.Accept(index, bytes);
     result.realBytes = bytes;
+    result.realRate = RealRate(index);
     result_.titles.push_back(result);
     const std::optional<std::string> hash = FileContentHash(folder_ / name);
     if (identity && hash) {
@@ -419,6 +445,32 @@ std::optional<std::string> Job::Author()
     disc.capacityBytes = request_.capacityBytes;
     result_.disc = disc;
     return std::nullopt;
+}
+
+// Each title's SSIM against its source, once the image is in place: a decode
+// of both, as long as a fast encode. A title whose comparison fails is said
+// in a note and keeps no figure; false when stopped.
+bool Job::MeasureQuality()
+{
+    observer_.PhaseStarted(AuthorPhase::Measuring, "Measuring each title's SSIM against its source");
+    for (std::size_t i = 0; i < titles_.size() && i < result_.titles.size(); ++i) {
+        const std::string name = TitleFileName(i + 1);
+        const std::filesystem::path log = folder_ / (name + ".quality.log");
+        const EncodeSettings settings = SettingsAt(i, result_.titles[i].plannedRate);
+        ChildOptions options;
+        options.logPath = log.string();
+        options.context = children_;
+        const ChildOutcome outcome = RunChild(QualityCommand(settings, (folder_ / name).string()), options);
+        if (outcome.stopped || Cancelled())
+            return false;
+        const std::optional<std::string> text = ReadSmallRegularFile(log, 1 << 20);
+        result_.titles[i].ssim = outcome.Succeeded() && text ? SsimOfLog(*text) : std::nullopt;
+        if (!result_.titles[i].ssim)
+            observer_.Note("title " + std::to_string(i + 1) + ": its SSIM was not measured: " +
+                           (outcome.Succeeded() ? std::string("ffmpeg gave no SSIM") :
+                                                  ChildFailure("ffmpeg", outcome, log, folder_)));
+    }
+    return true;
 }
 
 // Makes and locks the folder, refuses anything in the way that this program
@@ -625,6 +677,8 @@ AuthorResult Job::Go()
     current_ = titles_.size() - 1;
     if (std::optional<std::string> failed = Author())
         return Failed(*failed);
+    if (request_.measureQuality && !MeasureQuality())
+        return Failed("stopped");
     result_.status = result_.disc->dvdauthorWarnings > 0 ? AuthorStatus::DoneWithWarnings : AuthorStatus::Done;
     if (result_.disc->dvdauthorWarnings > 0)
         result_.reason = "dvdauthor warned " + std::to_string(result_.disc->dvdauthorWarnings) + " times";

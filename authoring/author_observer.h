@@ -8,8 +8,9 @@
 namespace zorbex::authoring {
 
 // What an authoring job is doing: encoding the titles one after another,
-// then dvdauthor, the check of the VOBs and the image.
-enum class AuthorPhase { Encoding, Authoring, Checking, Imaging };
+// then dvdauthor, the check of the VOBs and the image, and when asked, each
+// title's quality against its source.
+enum class AuthorPhase { Encoding, Authoring, Checking, Imaging, Measuring };
 
 // How far the job is. Each title weighs its running time, so that the time
 // left follows the encoder's pace; the phases after the encodes weigh nothing.

@@ -30,6 +30,7 @@ struct AuthorRequest {
     std::int64_t reserveBytes = 0;  // what the fit leaves free of the capacity
     std::filesystem::path folder;   // made if missing; its manifest lets a rerun reuse titles
     Environment environment;        // the children's; its PATH finds the programs
+    bool measureQuality = false;    // each title's SSIM against its source, once the image is made
 };
 
 } // namespace zorbex::authoring

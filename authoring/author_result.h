@@ -16,6 +16,8 @@ struct TitleResult {
     std::int32_t plannedRate = 0;  // the rate the title was first encoded at
     std::int64_t plannedBytes = 0; // the estimate's MPG size at that rate
     std::int64_t realBytes = 0;    // the encode kept
+    std::optional<std::int32_t> realRate; // the video's average, kbit/s: its bytes as the encoder's log states them
+    std::optional<double> ssim;    // against the source, when asked (encoding::QualityCommand)
     std::vector<EncodeTry> tries;  // the first encode, then each re-encode
     bool reused = false;           // taken from an earlier run
 };

@@ -240,10 +240,13 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                                   "Encode the titles of --plan with ffmpeg into DIR, keep them within the fit, "
                                   "and write a DVD-Video image there with dvdauthor and genisoimage")
                        ->option_text("DIR");
+    auto* quality = app.add_flag("--measure-quality", commandLine.measureQuality,
+                                 "After --author, compare each title with its source and give its SSIM "
+                                 "(a decode of both)");
 
     for (CLI::Option* other :
          {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan, reserve, input, encoder, outputDir,
-          author})
+          author, quality})
         jsonl->excludes(other);
     fit->excludes(max);
     plan->needs(fit);
@@ -256,6 +259,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     commandsOnly->needs(encoder);
     commandsOnly->excludes(json);
     author->needs(plan);
+    quality->needs(author);
 
     try {
         app.parse(argc, argv);

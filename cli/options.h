@@ -38,6 +38,7 @@ struct CommandLine {
     bool commandsOnly = false;            // --commands-only: the commands on `out`, the rest of the answer on `err`
     std::string outputFolder = "dvd-encodes"; // --output-dir: where the encodes go; folder plans skip it
     std::optional<std::string> authorDir; // --author: encode, author and write the disc image there
+    bool measureQuality = false;          // --measure-quality: each authored title's SSIM against its source
     std::optional<media::MediaInfo> input; // what was read from --input, before any command runs
 };
 

@@ -40,6 +40,10 @@ public:
     // descriptor 3, and reading no keyboard.
     virtual std::vector<std::string> WithProgress(std::vector<std::string> command) const = 0;
     virtual EncodeProgress ParseProgress(std::string_view line) const = 0;
+    // The bytes of video an encode wrote, as the summary in its log (its
+    // standard error) states them; the last summary counts. Empty when the
+    // log has none.
+    virtual std::optional<std::int64_t> VideoBytesOfLog(std::string_view log) const = 0;
     // What the encode and the check of its output run.
     virtual std::span<const RequiredTool> RequiredTools() const = 0;
 };

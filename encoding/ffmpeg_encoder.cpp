@@ -48,6 +48,23 @@ EncodeProgress FfmpegEncoder::ParseProgress(std::string_view line) const
     return parsed;
 }
 
+// ffmpeg ends with "video:7369kB audio:547kB subtitle:0kB ... muxing
+// overhead: 2.07%", in kB of 1,024 bytes rounded to the nearest.
+std::optional<std::int64_t> FfmpegEncoder::VideoBytesOfLog(std::string_view log) const
+{
+    std::optional<std::int64_t> bytes;
+    for (std::size_t at = log.find("video:"); at != std::string_view::npos; at = log.find("video:", at + 1)) {
+        if (at > 0 && log[at - 1] != '\n' && log[at - 1] != '\r')
+            continue;
+        std::int64_t kilobytes = 0;
+        const char* first = log.data() + at + 6;
+        const auto [end, error] = std::from_chars(first, log.data() + log.size(), kilobytes);
+        if (error == std::errc() && end != first && log.substr(end - log.data()).starts_with("kB ") && kilobytes >= 0)
+            bytes = kilobytes * 1024;
+    }
+    return bytes;
+}
+
 std::span<const RequiredTool> FfmpegEncoder::RequiredTools() const { return kTools; }
 
 } // namespace zorbex::encoding

@@ -12,6 +12,7 @@ public:
     std::vector<std::string> Command(const EncodeSettings& settings, const std::string& output) const override;
     std::vector<std::string> WithProgress(std::vector<std::string> command) const override;
     EncodeProgress ParseProgress(std::string_view line) const override;
+    std::optional<std::int64_t> VideoBytesOfLog(std::string_view log) const override;
     std::span<const RequiredTool> RequiredTools() const override;
 };
 

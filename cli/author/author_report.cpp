@@ -1,5 +1,6 @@
 #include "cli/author/author_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/answer_text.h"
@@ -27,14 +28,22 @@ std::string AuthorReportText(const authoring::AuthorResult& report)
         text += Row("First fit", std::to_string(*report.firstRate) + " kbit/s common to all titles, " +
                                      std::to_string(report.budgetBytes) + " bytes for the titles");
     if (!report.titles.empty()) {
-        text += "\nTitle  Rate   Planned bytes     Real bytes  Real/planned  Re-encodes  File\n";
+        // The rates are the video's, in kbit/s: the average planned and the
+        // one the encoder's log states for the kept encode; with
+        // --measure-quality, each title's SSIM against its source.
+        const bool measured =
+            std::any_of(report.titles.begin(), report.titles.end(), [](const TitleResult& title) { return title.ssim; });
+        text += "\nTitle  Rate  Real   Planned bytes     Real bytes  Real/planned  Re-encodes  " +
+                std::string(measured ? "  SSIM  " : "") + "File\n";
         for (std::size_t i = 0; i < report.titles.size(); ++i) {
             const TitleResult& title = report.titles[i];
+            const std::string ssim = !measured ? "" : title.ssim ? Ratio(*title.ssim) + "  " : "     -  ";
             text += PaddedLeft(std::to_string(i + 1), 5) + "  " + PaddedLeft(std::to_string(title.plannedRate), 4) + "  " +
+                    PaddedLeft(title.realRate ? std::to_string(*title.realRate) : "-", 4) + "  " +
                     PaddedLeft(std::to_string(title.plannedBytes), 14) + "  " + PaddedLeft(std::to_string(title.realBytes), 13) +
                     "  " + PaddedLeft(Ratio(static_cast<double>(title.realBytes) / static_cast<double>(title.plannedBytes)), 12) +
                     "  " + PaddedLeft(std::to_string(title.tries.size() > 0 ? title.tries.size() - 1 : 0), 10) + "  " +
-                    VisibleText(title.file) + (title.reused ? " (reused)" : "") + "\n";
+                    ssim + VisibleText(title.file) + (title.reused ? " (reused)" : "") + "\n";
         }
         for (std::size_t i = 0; i < report.titles.size(); ++i) {
             const auto& tries = report.titles[i].tries;
@@ -70,13 +79,17 @@ std::string AuthorReportJson(const authoring::AuthorResult& report, const std::o
     json.Key("budgetBytes").Number(report.budgetBytes).Key("titles").BeginArray();
     for (const TitleResult& title : report.titles) {
         json.BeginObject().Key("file").String(title.file).Key("plannedRate").Number(title.plannedRate);
+        json.Key("realRate").Optional(title.realRate, [](JsonWriter& j, std::int32_t rate) { j.Number(rate); });
         json.Key("plannedBytes").Number(title.plannedBytes).Key("realBytes").Number(title.realBytes);
         json.Key("realPerPlanned").Literal(Ratio(static_cast<double>(title.realBytes) / static_cast<double>(title.plannedBytes)));
         json.Key("reencodes").Number(static_cast<std::int64_t>(title.tries.empty() ? 0 : title.tries.size() - 1));
         json.Key("tries").BeginArray();
         for (const EncodeTry& encode : title.tries)
             json.BeginObject().Key("bitRate").Number(encode.bitRate).Key("bytes").Number(encode.bytes).EndObject();
-        json.EndArray().Key("reused").Bool(title.reused).EndObject();
+        json.EndArray().Key("reused").Bool(title.reused);
+        if (title.ssim)
+            json.Key("ssim").Literal(Ratio(*title.ssim));
+        json.EndObject();
     }
     json.EndArray();
     if (report.disc) {

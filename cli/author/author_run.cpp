@@ -45,6 +45,7 @@ AuthorRequest AuthorRequestOf(const CommandLine& commandLine, const std::vector<
     request.reserveBytes = BytesOf(commandLine.reserve);
     request.folder = *commandLine.authorDir;
     request.environment = ProcessEnvironment();
+    request.measureQuality = commandLine.measureQuality;
     return request;
 }
 

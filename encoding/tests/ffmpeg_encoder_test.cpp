@@ -54,6 +54,31 @@ TEST(EncoderByName, ProgressOptionsFollowTheProgram)
                                                  "a.mkv", "b.mpg"}));
 }
 
+// The video's bytes from the summary ffmpeg ends its log with, in kB of
+// 1,024 bytes; an encode run twice into one log counts the second.
+TEST(FfmpegEncoder, ReadsTheVideoBytesOfItsSummary)
+{
+    struct Row {
+        const char* name;
+        const char* log;
+        std::optional<std::int64_t> bytes;
+    };
+    const Row rows[] = {
+        {"OneEncode",
+         "Output #0, dvd, to 'title-01.mpg.part':\n"
+         "video:7369kB audio:547kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 2.070165%\n",
+         7'545'856},
+        {"EncodedTwice",
+         "video:1488kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 5.5%\n"
+         "video:1162kB audio:547kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 2.16%\n",
+         1'189'888},
+        {"StoppedBeforeItsSummary", "frame=  120 fps= 60 q=4.0 size=    1024kB time=00:00:04.00\n", std::nullopt},
+        {"AFileNamedVideoInTheLog", "Input #0, matroska, from 'my video:12kB x.mkv':\n", std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(EncoderNamed("ffmpeg")->VideoBytesOfLog(row.log), row.bytes) << row.name;
+}
+
 TEST(EncoderByName, FfmpegNeedsFfprobeFromTheSamePackage)
 {
     const auto tools = EncoderNamed("ffmpeg")->RequiredTools();

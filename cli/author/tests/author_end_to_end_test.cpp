@@ -256,18 +256,63 @@ INSTANTIATE_TEST_SUITE_P(
                               MissedRate{"*/title-01.mpg.part", 10, 0}, 0.1, 0.2, 1.8, 2.2}),
     [](const testing::TestParamInfo<RefitCase>& info) { return info.param.name; });
 
+// The video's average as ffprobe reads it from a title: its video packets'
+// bytes over the title's running time, in kbit/s.
+double ProbedVideoKbits(const fs::path& title, const fs::path& work)
+{
+    const Ran packets = RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=size",
+                                    "-of", "csv=p=0", title.string()},
+                                   work);
+    const Ran duration = RunProgram(
+        {"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", title.string()}, work);
+    std::istringstream sizes(packets.out);
+    double bytes = 0;
+    for (std::string size; std::getline(sizes, size);)
+        bytes += std::stod(size);
+    return bytes * 8 / 1000 / std::stod(duration.out);
+}
+
+// The SSIM of a title against its 352x240 clip, measured here: the clip
+// letterboxed as the answer's picture note says ("352x218 picture, 10 black
+// lines above and 12 below"), its frames taken at 29.97 fps from time 0 as
+// the encode's -r takes them (the clip's first frame is at 0.005 s, the
+// title's at 0.533: paired from their first frames instead, a 6 s mandelbrot
+// title gave 0.9687 where it gives 0.9935 so).
+double MeasuredSsim(const fs::path& title, const fs::path& clip, const fs::path& work)
+{
+    const Ran ran = RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-i", title.string(), "-i",
+                                clip.string(), "-filter_complex",
+                                "[1:v]scale=352:218,pad=352:240:0:10,fps=30000/1001:start_time=0,setsar=1,"
+                                "setpts=PTS-STARTPTS[r];"
+                                "[0:v]setsar=1,setpts=PTS-STARTPTS[e];[e][r]ssim",
+                                "-f", "null", "-"},
+                               work);
+    const std::size_t all = ran.err.rfind("All:");
+    return all == std::string::npos ? -1 : std::stod(ran.err.substr(all + 4));
+}
+
 // CQ: the colour bars need far less than mandelbrot and get it; each title
 // is one pass whose average stays below its maximum, so ffmpeg's logs hold
 // neither "impossible bitrate constraints" (an average equal to the maximum
 // with a lower minimum) nor an "rc buffer underflow".
 TEST_F(AuthorEndToEnd, CqAllocatesByNeedAndItsEncodesLogNoRateTrouble)
 {
-    const Ran run = RunProgram(Command({"smptebars", "mandelbrot"}, "14", "cq"), work_);
+    std::vector<std::string> command = Command({"smptebars", "mandelbrot"}, "14", "cq");
+    command.push_back("--measure-quality");
+    const Ran run = RunProgram(command, work_);
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json answer = nlohmann::json::parse(run.out);
     const auto& titles = answer["titles"];
     ASSERT_EQ(titles.size(), 2u) << run.out;
     EXPECT_LT(titles[0]["plannedRate"].get<int>() * 4, titles[1]["plannedRate"].get<int>()) << run.out;
+    // The real rate the answer states is the video's as ffprobe reads it.
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        const double probed = ProbedVideoKbits(Disc() / ("title-0" + std::to_string(i + 1) + ".mpg"), work_);
+        EXPECT_NEAR(titles[i]["realRate"].get<double>(), probed, probed * 0.03) << run.out;
+        const fs::path title = Disc() / ("title-0" + std::to_string(i + 1) + ".mpg");
+        const double ssim = MeasuredSsim(title, ClipPath(i == 0 ? "smptebars" : "mandelbrot"), work_);
+        EXPECT_NEAR(titles[i]["ssim"].get<double>(), ssim, 0.002) << run.out;
+    }
     for (const char* log : {"title-01.mpg.log", "title-02.mpg.log"}) {
         const std::string text = Slurp(Disc() / log);
         EXPECT_EQ(text.find("impossible bitrate constraints"), std::string::npos) << log;
