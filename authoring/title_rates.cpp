@@ -38,10 +38,15 @@ std::optional<Allocation> AllocatedRates::AllocationFrom(std::size_t index, std:
 
 std::optional<std::int32_t> AllocatedRates::RateFor(std::size_t index) const
 {
-    // A percent inside the space left: one pass of rate control lands within
-    // a few percent of its average, and what the last title oversteps costs
-    // a whole encode more, where a title before it leaves the rest a little less.
-    const std::optional<Allocation> allocation = AllocationFrom(index, SpaceLeft() - SpaceLeft() / 100);
+    // The last title is planned a percent inside the space left: one pass of
+    // rate control lands within a few percent of its average, and what the
+    // last title oversteps costs a whole encode more. A title before it is
+    // planned at its whole share: what it oversteps or leaves, the titles
+    // after it take (a 100-minute feature planned a percent inside came out
+    // 1.8 % under that, and the disc 97.8 % full).
+    const std::int64_t space = SpaceLeft();
+    const std::int64_t margin = index + 1 == titles_.size() ? space / 100 : 0;
+    const std::optional<Allocation> allocation = AllocationFrom(index, space - margin);
     if (!allocation)
         return std::nullopt;
     return allocation->titles.front().averageKbits;

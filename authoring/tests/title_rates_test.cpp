@@ -3,8 +3,8 @@
 // title is encoded again at when it leaves them too little. Two titles of
 // 100 s whose video takes 20,000/q and 4,000/q kbit/s share 76,200,000 bytes:
 // 4,959 and 991 kbit/s (planning's allocation table has the same pair), the
-// first at 63,259,019 bytes. Each title is planned a percent inside the space
-// left: 4,909 for the first.
+// first at 63,259,019 bytes. The last title is planned a percent inside the
+// space left, the first at its whole share.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST_P(AllocatedRatesKept, MeasuredSizesMoveTheRest)
     AllocatedRates rates({AllocationTitle{planning::RateCurve::Power(20000, 1), 100, 0, 9000},
                           AllocationTitle{planning::RateCurve::Power(4000, 1), 100, 0, 9000}},
                          76'200'000);
-    EXPECT_EQ(rates.RateFor(0), 4909);
+    EXPECT_EQ(rates.RateFor(0), 4959);
     for (std::size_t i = 0; i < c.accepted.size(); ++i)
         rates.Accept(i, c.accepted[i]);
     const std::optional<FitKeeper::Correction> correction = rates.Judge(c.index, c.rate, c.realBytes);
