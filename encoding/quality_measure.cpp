@@ -17,16 +17,25 @@ std::vector<std::string> QualityCommand(const EncodeSettings& settings, const st
         scale[x] = ':';
     reference += "fps=" + std::string(kDiscStandard.outputRate.ratio) + ":start_time=0,scale=" + scale +
                  ",setsar=1,setpts=PTS-STARTPTS[reference]";
-    const std::string graph =
-        reference + ";[0:v:0]setsar=1,setpts=PTS-STARTPTS[encoded];[encoded][reference]ssim";
+    // The encode's frames in the reference's time base, one tick a frame, so
+    // that the comparison pairs them by equal times and not by the nearest
+    // in two time bases.
+    const std::string ratio(kDiscStandard.outputRate.ratio);
+    const std::size_t slash = ratio.find('/');
+    const std::string frameTime =
+        slash == std::string::npos ? "1/" + ratio : ratio.substr(slash + 1) + "/" + ratio.substr(0, slash);
+    const std::string graph = reference + ";[0:v:0]setsar=1,setpts=PTS-STARTPTS,settb=" + frameTime +
+                              "[encoded];[encoded][reference]ssim";
     // -nostats: the log holds the summary, not a line of progress a second.
     std::vector<std::string> words = {"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-i", FfmpegPathWord(encoded)};
     // The filters turn the source as the encode did; ffmpeg's own turn
     // would come on top of theirs.
     if (picture.turnedByFilter)
         words.push_back("-noautorotate");
+    // The pictures alone: decoding the sound as well cost time and filled
+    // the log with the null muxer's complaints about its time stamps.
     words.insert(words.end(), {"-i", settings.input ? FfmpegPathWord(*settings.input) : "INPUT", "-filter_complex",
-                               graph, "-f", "null", "-"});
+                               graph, "-an", "-sn", "-dn", "-f", "null", "-"});
     return words;
 }
 

@@ -53,12 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         GraphRow{"Anamorphic16by9",
                  {720, 480, {30000, 1001}, {32, 27}, 0, FieldOrder::Progressive},
                  "[1:v:0]scale=720:480,fps=30000/1001:start_time=0,scale=720:480,setsar=1,setpts=PTS-STARTPTS[reference];"
-                 "[0:v:0]setsar=1,setpts=PTS-STARTPTS[encoded];[encoded][reference]ssim",
+                 "[0:v:0]setsar=1,setpts=PTS-STARTPTS,settb=1001/30000[encoded];[encoded][reference]ssim",
                  "disc/title-01.mpg"},
         GraphRow{"PhoneTurnedAQuarter",
                  {1280, 720, {30000, 1001}, {1, 1}, 90, FieldOrder::Progressive},
                  "[1:v:0]transpose=clock,scale=304:480,pad=720:480:208:0,fps=30000/1001:start_time=0,scale=720:480,"
-                 "setsar=1,setpts=PTS-STARTPTS[reference];[0:v:0]setsar=1,setpts=PTS-STARTPTS[encoded];"
+                 "setsar=1,setpts=PTS-STARTPTS[reference];[0:v:0]setsar=1,setpts=PTS-STARTPTS,settb=1001/30000[encoded];"
                  "[encoded][reference]ssim",
                  "-noautorotate"}),
     [](const testing::TestParamInfo<GraphRow>& info) { return std::string(info.param.name); });
