@@ -9,7 +9,8 @@ and a talking head of slow gradients (x264, 192 kbit/s AAC). The extras are
 three minutes of the pan and two of grain. Each MODE (cq, cbr) authors the
 plan at --size 720x480 --fit dvd5 --measure-quality and reports the image's
 fill of what it may take, each title's planned and real video rate and SSIM,
-the whole run's time and the analysis's own (from its note). With BARE=1 the
+the whole run's time up to the measuring of SSIM, that measuring's, and the
+analysis's own (from its note). With BARE=1 the
 final encodes (the commands the manifest records) are also run bare one after
 another, for the ratio of the whole run to them. WORK names the scratch
 folder (default under /tmp; it needs about 20 GB). Needs ffmpeg, dvdauthor,
@@ -87,19 +88,29 @@ def main():
         for mode in MODES:
             disc = os.path.join(work, "disc-" + mode)
             start = time.monotonic()
-            answer = subprocess.run([BINARY, "--mode", mode, "--plan", plan, "--size", "720x480", "--fit", "dvd5",
-                                     "--json", "--author", disc, "--measure-quality"],
-                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            author = time.monotonic() - start
-            a = json.loads(answer.stdout)
-            analysed = re.findall(r"analysed in ([0-9.]+) s", answer.stderr)
+            process = subprocess.Popen([BINARY, "--mode", mode, "--plan", plan, "--size", "720x480", "--fit", "dvd5",
+                                        "--json", "--author", disc, "--measure-quality"],
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            # The run's own time ends where the measuring of SSIM begins.
+            events, measuring = [], None
+            for line in process.stderr:
+                events.append(line)
+                if measuring is None and '"event":"stage"' in line and "SSIM" in line:
+                    measuring = time.monotonic()
+            out = process.stdout.read()
+            process.wait()
+            end = time.monotonic()
+            author = (measuring or end) - start
+            a = json.loads(out)
+            analysed = re.findall(r"analysed in ([0-9.]+) s", "".join(events))
             if "disc" not in a:
                 print(f"{mode}: no image: {a.get('error')}")
                 continue
             d = a["disc"]
             print(f"{mode}: image {d['imageBytes']} of {d['targetBytes']} bytes, fill "
                   f"{100 * d['imageBytes'] / d['targetBytes']:.2f} %{' OVER' if d['imageBytes'] > d['targetBytes'] else ''}; "
-                  f"whole run {author:.0f} s; analysis {analysed[0] if analysed else '-'} s")
+                  f"whole run {author:.0f} s (and {end - (measuring or end):.0f} s measuring SSIM); "
+                  f"analysis {analysed[0] if analysed else '-'} s", flush=True)
             for t in a["titles"]:
                 print(f"  {os.path.basename(t['file'])}: planned {t['plannedRate']} kbit/s, real {t['realRate']} kbit/s, "
                       f"re-encodes {t['reencodes']}, SSIM {t.get('ssim', '-')}")
