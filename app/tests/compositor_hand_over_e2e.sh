@@ -221,6 +221,11 @@ second_start_leaves_one_window() {
 second_start_from_a_terminal_with_the_first_covered() {
     start_first_copy
     cover_first_copy
+    # A user starts the program a moment after the other window took the
+    # focus: mutter on X11 refuses an activation whose time is not later than
+    # that focus change, which a start right after it met once on a bare
+    # machine ("the first copy was not brought forward").
+    sleep 0.5
     second_start
     if forward_without_token; then report forward; else report behind; fi
 }
