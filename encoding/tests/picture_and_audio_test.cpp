@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "encoding/tests/command_words.h"
+
 #include "encoding/encoder_args.h"
 
 namespace zorbex::encoding {
 namespace {
+
+using testing_words::ValueAfter;
 
 using media::FieldOrder;
 using media::Rational;
@@ -33,12 +37,6 @@ struct PictureRow {
 };
 
 class PictureTest : public ::testing::TestWithParam<PictureRow> {};
-
-std::string ValueAfter(const std::vector<std::string>& words, const std::string& option)
-{
-    const auto at = std::find(words.begin(), words.end(), option);
-    return at == words.end() || at + 1 == words.end() ? "" : *(at + 1);
-}
 
 bool Has(const std::vector<std::string>& words, const std::string& word)
 {

@@ -6,18 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include "encoding/tests/command_words.h"
+
 #include "encoding/quality_measure.h"
 
 namespace zorbex::encoding {
 namespace {
 
-using media::FieldOrder;
+using testing_words::ValueAfter;
 
-std::string ValueAfter(const std::vector<std::string>& words, const std::string& option)
-{
-    const auto found = std::find(words.begin(), words.end(), option);
-    return found == words.end() || found + 1 == words.end() ? "" : *(found + 1);
-}
+using media::FieldOrder;
 
 struct GraphRow {
     const char* name;

@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "encoding/tests/command_words.h"
+
 #include "encoding/size_analysis.h"
 
 namespace zorbex::encoding {
 namespace {
+
+using testing_words::ValueAfter;
 
 using media::FieldOrder;
 
@@ -46,18 +50,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SegmentsRow{"TenMinutes", 600, 4, 2.25, 73.875, 523.875},
                     SegmentsRow{"HundredMinutes", 6000, 30, 2, 99, 5899}),
     [](const testing::TestParamInfo<SegmentsRow>& info) { return std::string(info.param.name); });
-
-std::string ValueAfter(const std::vector<std::string>& words, const std::string& option, std::size_t nth = 0)
-{
-    auto at = words.begin();
-    for (std::size_t seen = 0;; ++seen, ++at) {
-        at = std::find(at, words.end(), option);
-        if (at == words.end() || at + 1 == words.end())
-            return "";
-        if (seen == nth)
-            return *(at + 1);
-    }
-}
 
 struct CommandRow {
     const char* name;
