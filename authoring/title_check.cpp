@@ -116,9 +116,12 @@ std::optional<std::string> CheckTitle(const std::filesystem::path& encode, const
         command.insert(command.end(), {"-ss", start, "-t", "1", "-i", FileWord(encode)});
         ++inputs;
     }
-    // Every stream from the start; after a seek only the video, since the
-    // audio decoder takes the frame cut by the seek for damage.
-    command.insert(command.end(), {"-map", "0"});
+    // The video and audio from the start; after a seek only the video, since
+    // the audio decoder takes the frame cut by the seek for damage. Not the
+    // navigation data stream: with it mapped, "-t 1" no longer ends the
+    // input, and the check decoded the whole title (17 s of a 20-minute
+    // one, where its five seconds take 0.35 s).
+    command.insert(command.end(), {"-map", "0:v", "-map", "0:a?"});
     for (std::size_t i = 1; i < inputs; ++i)
         command.insert(command.end(), {"-map", std::to_string(i) + ":v"});
     command.insert(command.end(), {"-f", "null", "-"});
