@@ -16,7 +16,8 @@ For each: the image's fill of the target, each title's SSIM against its
 source scaled to the DVD frame with the encode's own filters (the -vf, -r and
 -s of the command the manifest records), the whole --author run's time, the
 same final encodes run bare one after another, their ratio, and the analysis's
-own time (from the run's note) against the bare encodes. CLIP_SCALE
+own time (from the run's note) against the bare encodes; then the parts of
+each run (timed_author.py). CLIP_SCALE
 (default 1) stretches the clips' lengths. Needs ffmpeg, dvdauthor,
 genisoimage.
 """
@@ -28,6 +29,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from timed_author import TimedRun
 
 NEW, OLD = (os.path.realpath(p) for p in sys.argv[1:3])
 FITS = sys.argv[3:] or ["48", "38"]
@@ -83,11 +86,10 @@ def ssim(title_file, words):
 
 def one_way(work, clips, fit, way, binary, mode):
     disc = os.path.join(work, f"{way}-{fit}")
-    start = time.monotonic()
-    answer = subprocess.run([binary, "--mode", mode, "--plan", clips, "--size", "720x480", "--fit", fit, "--json",
-                             "--author", disc], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    answer = TimedRun([binary, "--mode", mode, "--plan", clips, "--size", "720x480", "--fit", fit, "--json",
+                       "--author", disc])
     analysed = re.findall(r"analysed in ([0-9.]+) s", answer.stderr)
-    author = time.monotonic() - start
+    author = answer.seconds
     a = json.loads(answer.stdout)
     manifest = json.load(open(os.path.join(disc, "zorbex-author.json")))
     # The final encodes, bare, into another folder.
@@ -107,7 +109,7 @@ def one_way(work, clips, fit, way, binary, mode):
     tries = "/".join(str(len(t["tries"]) - 1) for t in a["titles"])
     shutil.rmtree(disc)
     return dict(fit=fit, way=way, target=target, image=image, ssims=ssims, rates=rates, real=real, tries=tries,
-                author=author, bare=bare, analysis=float(analysed[0]) if analysed else None, error=a.get("error"))
+                author=author, parts=answer.parts_text(), bare=bare, analysis=float(analysed[0]) if analysed else None, error=a.get("error"))
 
 
 def main():
@@ -120,6 +122,7 @@ def main():
                   "ratio", "analysis/bare", "re-enc", "planned kbit/s", "real kbit/s (all streams)")
         print("| " + " | ".join(header) + " |")
         print("|" + "---|" * len(header))
+        parts = []
         for fit in FITS:
             for way, binary, mode in WAYS:
                 r = one_way(work, clips, fit, way, binary, mode)
@@ -132,6 +135,8 @@ def main():
                                          str(r["tries"]),
                                          "/".join(map(str, r["rates"])), "/".join(map(str, r["real"]))]) + " |",
                       flush=True)
+                parts.append(f"{fit} MB {way}: {r['parts']}")
+        print("\nparts of each run (s):\n" + "\n".join(parts))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -13,8 +13,9 @@ the whole run's time up to the measuring of SSIM, that measuring's, and the
 analysis's own (from its note). With BARE=1 the
 final encodes (the commands the manifest records) are also run bare one after
 another, for the ratio of the whole run to them. WORK names the scratch
-folder (default under /tmp; it needs about 20 GB). Needs ffmpeg, dvdauthor,
-genisoimage.
+folder (default under /tmp; it needs about 20 GB). LOOPS sets the feature's
+loops (20), MEASURE=0 leaves out --measure-quality, and the run's parts are
+timed by timed_author.py. Needs ffmpeg, dvdauthor, genisoimage.
 """
 import json
 import os
@@ -24,6 +25,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from timed_author import TimedRun
 
 BINARY = os.path.realpath(sys.argv[1])
 MODES = sys.argv[2:] or ["cq"]
@@ -39,7 +42,8 @@ PIECES = [  # name, lavfi source
     ("head", "gradients=s=720x480:r=30000/1001:speed=0.005"),
 ]
 PIECE_SECONDS = 60
-LOOPS = 20  # 5 pieces x 60 s x 20 = 100 minutes
+LOOPS = int(os.environ.get("LOOPS", "20"))  # 5 pieces x 60 s x 20 = 100 minutes
+MEASURE = os.environ.get("MEASURE", "1") != "0"
 
 
 def run(words, **kw):
@@ -87,21 +91,10 @@ def main():
               f"extras of 3 and 2 min", flush=True)
         for mode in MODES:
             disc = os.path.join(work, "disc-" + mode)
-            start = time.monotonic()
-            process = subprocess.Popen([BINARY, "--mode", mode, "--plan", plan, "--size", "720x480", "--fit", "dvd5",
-                                        "--json", "--author", disc, "--measure-quality"],
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            # The run's own time ends where the measuring of SSIM begins.
-            events, measuring = [], None
-            for line in process.stderr:
-                events.append(line)
-                if measuring is None and '"event":"stage"' in line and "SSIM" in line:
-                    measuring = time.monotonic()
-            out = process.stdout.read()
-            process.wait()
-            end = time.monotonic()
-            author = (measuring or end) - start
-            a = json.loads(out)
+            run_ = TimedRun([BINARY, "--mode", mode, "--plan", plan, "--size", "720x480", "--fit", "dvd5", "--json",
+                             "--author", disc] + (["--measure-quality"] if MEASURE else []))
+            author, events = run_.seconds, run_.events
+            a = json.loads(run_.stdout)
             analysed = re.findall(r"analysed in ([0-9.]+) s", "".join(events))
             if "disc" not in a:
                 print(f"{mode}: no image: {a.get('error')}")
@@ -109,8 +102,9 @@ def main():
             d = a["disc"]
             print(f"{mode}: image {d['imageBytes']} of {d['targetBytes']} bytes, fill "
                   f"{100 * d['imageBytes'] / d['targetBytes']:.2f} %{' OVER' if d['imageBytes'] > d['targetBytes'] else ''}; "
-                  f"whole run {author:.0f} s (and {end - (measuring or end):.0f} s measuring SSIM); "
+                  f"whole run {author:.0f} s (and {run_.measuring:.0f} s measuring SSIM); "
                   f"analysis {analysed[0] if analysed else '-'} s", flush=True)
+            print(f"  parts (s): {run_.parts_text()}", flush=True)
             for t in a["titles"]:
                 print(f"  {os.path.basename(t['file'])}: planned {t['plannedRate']} kbit/s, real {t['realRate']} kbit/s, "
                       f"re-encodes {t['reencodes']}, SSIM {t.get('ssim', '-')}")
