@@ -93,9 +93,9 @@ def main():
             disc = os.path.join(work, "disc-" + mode)
             run_ = TimedRun([BINARY, "--mode", mode, "--plan", plan, "--size", "720x480", "--fit", "dvd5", "--json",
                              "--author", disc] + (["--measure-quality"] if MEASURE else []))
-            author, events = run_.seconds, run_.events
+            author = run_.seconds
             a = json.loads(run_.stdout)
-            analysed = re.findall(r"analysed in ([0-9.]+) s", "".join(events))
+            analysed = re.findall(r"analysed in ([0-9.]+) s", run_.stderr)
             if "disc" not in a:
                 print(f"{mode}: no image: {a.get('error')}")
                 continue

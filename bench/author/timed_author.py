@@ -18,9 +18,8 @@ class TimedRun:
     def __init__(self, words):
         start = time.monotonic()
         process = subprocess.Popen(words, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.events, stamped, measuring = [], [], None
+        stamped, measuring = [], None
         for line in process.stderr:
-            self.events.append(line)
             stamped.append((time.monotonic() - start, line))
             if measuring is None and '"event":"stage"' in line and "SSIM" in line:
                 measuring = time.monotonic()
@@ -31,7 +30,7 @@ class TimedRun:
         self.seconds = (measuring or end) - start  # the run up to the measuring of SSIM
         self.measuring = end - (measuring or end)
         self.parts = parts(stamped, self.seconds)
-        self.stderr = "".join(self.events)
+        self.stderr = "".join(line for _, line in stamped)
 
     def parts_text(self):
         return ", ".join(f"{name} {seconds:.1f}" for name, seconds in self.parts)
