@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "authoring/child_log.h"
 #include "authoring/content_hash.h"
 #include "authoring/disc_builder.h"
@@ -21,6 +23,7 @@
 #include "authoring/title_encoder.h"
 #include "authoring/title_rates.h"
 #include "authoring/vob_check.h"
+#include "authoring/work_folder.h"
 #include "encoding/encoders.h"
 #include "encoding/encoder_args.h"
 #include "encoding/quality_measure.h"
@@ -56,20 +59,27 @@ std::filesystem::path Absolute(const std::filesystem::path& path)
 // A DVD title holds at most 8 audio streams; dvdauthor drops any more.
 constexpr std::size_t kDvdAudioStreams = 8;
 
-// Every name a job may make in its folder, the lock file aside: the titles,
-// their temporary files and logs, dvdauthor's control file, log and folder,
-// the image and its temporary file, the manifest and its temporary file.
+// Every name a job may make in its folder besides its work folder, the lock
+// file aside: the titles and their logs, dvdauthor's and genisoimage's logs,
+// the image, the manifest and its temporary file. Everything else a child
+// writes stays in the work folder.
 std::vector<std::string> NamesOfAJob(std::size_t titles)
 {
-    std::vector<std::string> names = {kManifestName, std::string(kManifestName) + kPartSuffix, "dvdauthor.xml",
-                                      std::string("dvdauthor.xml") + kPartSuffix, "dvdauthor.log",
-                                      std::string("dvd") + kPartSuffix, "dvd.iso", std::string("dvd.iso") + kPartSuffix,
+    std::vector<std::string> names = {kManifestName, std::string(kManifestName) + kPartSuffix, "dvdauthor.log", "dvd.iso",
                                       "genisoimage.log"};
     for (std::size_t i = 1; i <= titles; ++i) {
         const std::string title = TitleFileName(i);
-        names.insert(names.end(), {title, title + kPartSuffix, title + ".log", title + ".check.log", title + ".quality.log"});
+        names.insert(names.end(), {title, title + ".log", title + ".check.log", title + ".quality.log"});
     }
     return names;
+}
+
+// What earlier versions wrote in the folder itself and this one writes in
+// its work folder: their temporary files and dvdauthor's control file.
+bool TemporaryOfAnEarlierJob(const std::string& name)
+{
+    return (name.ends_with(kPartSuffix) && name != std::string(kManifestName) + kPartSuffix) ||
+           name == "dvdauthor.xml" || WorkFolder::IsWorkName(name);
 }
 
 bool Exists(const std::filesystem::path& path)
@@ -118,6 +128,8 @@ public:
 private:
     AuthorResult Failed(const std::string& reason);
     std::optional<std::string> EncodeTitle(std::size_t index, TitleRates& keeper);
+    std::optional<std::string> EncodeWithin(std::size_t index, TitleRates& keeper, std::int32_t rate, TitleResult& result,
+                                            bool judged = true);
     bool MeasureQuality();
     std::unique_ptr<TitleRates> PlanRates(const std::vector<OpenBitRateTitle>& open, std::int64_t budget);
     struct Encoded {
@@ -126,11 +138,28 @@ private:
     };
     Encoded EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes);
     std::optional<std::string> TakeFolder();
+    std::optional<std::string> MakeWorkFolder();
+    std::filesystem::path Published(const std::string& name) const;
     std::optional<std::string> CheckPeakSpace(std::int32_t firstRate);
     std::vector<std::string> CommandAt(std::size_t index, std::int32_t rate, const std::filesystem::path& output) const;
     EncodeSettings SettingsAt(std::size_t index, std::int32_t rate) const;
     std::optional<std::int32_t> RealRate(std::size_t index) const;
-    std::optional<std::string> Author();
+    struct Authored {
+        std::optional<std::string> problem;
+        std::int64_t overBytes = 0;         // the image took that much more than it may
+        std::optional<std::size_t> damaged; // the title dvdauthor found damaged
+        static Authored Problem(std::string text, std::int64_t overBytes = 0)
+        {
+            Authored authored;
+            authored.problem = std::move(text);
+            authored.overBytes = overBytes;
+            return authored;
+        }
+    };
+    Authored Author();
+    std::optional<std::string> AuthorUntilItFits(TitleRates& rates);
+    std::optional<std::string> EncodeAgain(std::size_t index, TitleRates& rates, std::int32_t rate, bool judged);
+    std::optional<std::string> FitTheImage(TitleRates& rates, std::int64_t overBytes);
     void Advanced(std::int32_t rate, double titleFraction);
     bool Cancelled() const { return children_.cancel->Cancelled(); }
 
@@ -141,6 +170,7 @@ private:
     ChildContext children_;
     AuthorResult result_;
     FolderLock lock_;
+    WorkFolder work_; // where the children write
     Manifest previous_; // as the last job left it
     Manifest manifest_; // as this job writes it
     std::int64_t targetBytes_ = 0;
@@ -242,12 +272,13 @@ Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& b
     const AuthorTitle& title = titles_[index];
     const std::string name = TitleFileName(index + 1);
     const std::filesystem::path final = folder_ / name;
-    const std::filesystem::path part = final.string() + kPartSuffix;
+    const std::filesystem::path part = work_ / name;
     RemoveQuietly(part);
-    const std::filesystem::path log = folder_ / (name + ".log");
     const std::optional<SourceIdentity> before = IdentityOf(title.media->path);
-    const ChildOutcome outcome = RunEncode(CommandAt(index, rate, part), title.media->durationMicroseconds, log,
-                                           [&](double fraction) { Advanced(rate, fraction); }, children_);
+    const ChildOutcome outcome = RunEncode(CommandAt(index, rate, part), title.media->durationMicroseconds,
+                                           work_ / (name + ".log"), [&](double fraction) { Advanced(rate, fraction); },
+                                           children_);
+    const std::filesystem::path log = Published(name + ".log");
     encodeEnd_ = std::chrono::steady_clock::now();
     if (!outcome.Succeeded()) {
         // The space is read before the half-written file frees its share.
@@ -268,7 +299,8 @@ Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& b
         expected.sourceMicroseconds = title.media->durationMicroseconds;
         const std::size_t planned = title.audioRates.empty() ? 1 : title.audioRates.size();
         expected.audioStreams = std::min(planned, title.media->audio.size());
-        refused = CheckTitle(part, expected, folder_ / (name + ".check.log"), children_);
+        refused = CheckTitle(part, expected, work_ / (name + ".check.log"), children_);
+        Published(name + ".check.log");
         checkSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - encodeEnd_).count();
         ++checks_;
         if (refused && *refused == "stopped") {
@@ -290,45 +322,16 @@ Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& b
     return {};
 }
 
-std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keeper)
+// Encodes title `index` at `tryRate`, and again at a corrected rate while
+// what it takes leaves the titles after it too little room, up to
+// kMaxReencodes encodes after its first; `result` gets each try and the
+// encode kept, which `keeper` accepts.
+std::optional<std::string> Job::EncodeWithin(std::size_t index, TitleRates& keeper, std::int32_t tryRate,
+                                             TitleResult& result, bool judged)
 {
-    const AuthorTitle& title = titles_[index];
-    const std::optional<std::int32_t> rate = keeper.RateFor(index);
-    if (!rate)
-        return "the target cannot be met: " + std::to_string(keeper.SpaceLeft()) + " bytes are left for title " +
-               std::to_string(index + 1) + " and the " + std::to_string(titles_.size() - index - 1) +
-               " after it, less than they take at 1 kbit/s";
-    const std::string input = Absolute(title.media->path).string();
-    const std::optional<SourceIdentity> identity = IdentityOf(title.media->path);
-    const std::string name = TitleFileName(index + 1);
-    TitleResult result;
-    result.file = title.media->path.string();
-    result.plannedRate = *rate;
-    result.plannedBytes = keeper.PlannedBytes(index, *rate);
-    const std::vector<std::string> asked = CommandAt(index, *rate, (folder_ / name).string() + kPartSuffix);
-
-    // The same input, asked for with the same arguments, and its output with
-    // the bytes it was recorded with.
-    for (const FinishedTitle& done : previous_.titles) {
-        if (done.input != input || !identity || done.source != *identity || done.requested != asked ||
-            done.output != name || RegularFileSize(folder_ / name) != done.outputSize ||
-            FileContentHash(folder_ / name) != done.outputHash)
-            continue;
-        result.realBytes = done.outputSize;
-        result.realRate = RealRate(index);
-        result.tries = done.tries;
-        result.reused = true;
-        keeper.Accept(index, done.outputSize);
-        observer_.TitleFinished(index + 1, done.outputSize, result.plannedBytes, true);
-        manifest_.titles.push_back(done);
-        result_.titles.push_back(result);
-        return std::nullopt;
-    }
-
-    std::int32_t tryRate = *rate;
     std::int64_t bytes = 0;
     bool checkedAgain = false;
-    for (int attempt = 0;; ++attempt) {
+    for (int attempt = static_cast<int>(result.tries.size());; ++attempt) {
         observer_.TitleStarted(index + 1, titles_.size(), result.file, tryRate, attempt);
         encodeStart_ = std::chrono::steady_clock::now();
         const Encoded encoded = EncodeAt(index, tryRate, bytes);
@@ -350,11 +353,12 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
             lastPace_ = weights_[index] / encodeSeconds;
         result.tries.push_back({tryRate, bytes});
         observer_.TitleFinished(index + 1, bytes, keeper.PlannedBytes(index, tryRate), false);
+        if (!judged)
+            break;
         const std::optional<FitKeeper::Correction> correction = keeper.Judge(index, tryRate, bytes);
         if (!correction)
             break;
-        if (attempt == kMaxReencodes || correction->bitRate == 0) {
-            result_.titles.push_back(result);
+        if (attempt >= kMaxReencodes || correction->bitRate == 0) {
             return "the target cannot be met: title " + std::to_string(index + 1) + " came out at " +
                    std::to_string(bytes) + " bytes at " + std::to_string(tryRate) + " kbit/s, " +
                    (correction->bitRate == 0 ? "and no lower rate is left" :
@@ -371,6 +375,50 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
     keeper.Accept(index, bytes);
     result.realBytes = bytes;
     result.realRate = RealRate(index);
+    return std::nullopt;
+}
+
+std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keeper)
+{
+    const AuthorTitle& title = titles_[index];
+    const std::optional<std::int32_t> rate = keeper.RateFor(index);
+    if (!rate)
+        return "the target cannot be met: " + std::to_string(keeper.SpaceLeft()) + " bytes are left for title " +
+               std::to_string(index + 1) + " and the " + std::to_string(titles_.size() - index - 1) +
+               " after it, less than they take at 1 kbit/s";
+    const std::string input = Absolute(title.media->path).string();
+    const std::optional<SourceIdentity> identity = IdentityOf(title.media->path);
+    const std::string name = TitleFileName(index + 1);
+    TitleResult result;
+    result.file = title.media->path.string();
+    result.plannedRate = *rate;
+    result.plannedBytes = keeper.PlannedBytes(index, *rate);
+    // Keyed by the final name: the work folder's name is new each run.
+    const std::vector<std::string> asked = CommandAt(index, *rate, folder_ / name);
+
+    // The same input, asked for with the same arguments, and its output with
+    // the bytes it was recorded with.
+    for (const FinishedTitle& done : previous_.titles) {
+        if (done.input != input || !identity || done.source != *identity || done.requested != asked ||
+            done.output != name || RegularFileSize(folder_ / name) != done.outputSize ||
+            FileContentHash(folder_ / name) != done.outputHash)
+            continue;
+        result.realBytes = done.outputSize;
+        result.realRate = RealRate(index);
+        result.tries = done.tries;
+        result.reused = true;
+        keeper.Accept(index, done.outputSize);
+        observer_.TitleFinished(index + 1, done.outputSize, result.plannedBytes, true);
+        manifest_.titles.push_back(done);
+        result_.titles.push_back(result);
+        return std::nullopt;
+    }
+
+    if (std::optional<std::string> failed = EncodeWithin(index, keeper, *rate, result)) {
+        result_.titles.push_back(result);
+        return failed;
+    }
+    const std::int64_t bytes = result.realBytes;
     result_.titles.push_back(result);
     const std::optional<std::string> hash = FileContentHash(folder_ / name);
     if (identity && hash) {
@@ -384,26 +432,30 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
     return std::nullopt;
 }
 
-std::optional<std::string> Job::Author()
+Job::Authored Job::Author()
 {
-    const std::filesystem::path dvd = folder_ / (std::string("dvd") + kPartSuffix);
+    const std::filesystem::path dvd = work_ / "dvd";
     const std::filesystem::path image = folder_ / "dvd.iso";
-    const std::filesystem::path imagePart = image.string() + kPartSuffix;
-    // Both are this program's (the folder's check refused anything else);
-    // the finished image stays until a new one is complete and checked.
+    const std::filesystem::path imagePart = work_ / "dvd.iso";
+    // The finished image stays until a new one is complete and checked.
     RemoveQuietly(dvd);
     RemoveQuietly(imagePart);
     std::vector<AuthoredTitle> authored;
     for (std::size_t i = 0; i < titles_.size(); ++i)
-        authored.push_back({TitleFileName(i + 1), Seconds(titles_[i]),
+        authored.push_back({std::filesystem::path("..") / TitleFileName(i + 1), Seconds(titles_[i]),
                             TitleLayoutOf(EncodeSettingsFor(titles_[i].title.ClampedRequest(), 0, 0, titles_[i].audioRates,
                                                             titles_[i].media, folder_.string(), std::nullopt))});
     observer_.PhaseStarted(AuthorPhase::Authoring, "Authoring with dvdauthor");
-    const AuthoringOutcome authoring = RunDvdauthor(folder_, dvd, authored, children_);
+    const AuthoringOutcome authoring = RunDvdauthor(work_.Path(), dvd, authored, folder_, children_);
     if (Cancelled())
-        return std::string("stopped");
-    if (!authoring.ok)
-        return authoring.problem;
+        return Authored::Problem("stopped");
+    if (!authoring.ok) {
+        Authored failed = Authored::Problem(authoring.problem);
+        for (std::size_t i = 0; i < authored.size(); ++i)
+            if (authoring.damagedStream && *authoring.damagedStream == authored[i].stream.string())
+                failed.damaged = i;
+        return failed;
+    }
     DiscResult disc;
     disc.dvdauthorWarnings = authoring.warnings;
     observer_.PhaseStarted(AuthorPhase::Checking, "Checking the VOBs with ffprobe");
@@ -415,28 +467,29 @@ std::optional<std::string> Job::Author()
         std::string text = "the VOBs are not what a DVD player takes:";
         for (const std::string& problem : problems)
             text += (text.back() == ':' ? " " : "; ") + OneLine(problem);
-        return text;
+        return Authored::Problem(text);
     }
     observer_.PhaseStarted(AuthorPhase::Imaging, "Writing the image with genisoimage");
     const std::string volume = VolumeName(folder_, titles_.front().media->path);
-    if (std::optional<std::string> problem = RunGenisoimage(folder_, dvd, imagePart, volume, children_)) {
+    if (std::optional<std::string> problem = RunGenisoimage(work_.Path(), dvd, imagePart, volume, folder_, children_)) {
         RemoveQuietly(imagePart);
-        return Cancelled() ? std::string("stopped") : *problem;
+        return Authored::Problem(Cancelled() ? std::string("stopped") : *problem);
     }
     const std::optional<std::int64_t> size = RegularFileSize(imagePart);
     if (!size)
-        return std::string("genisoimage wrote no image");
+        return Authored::Problem("genisoimage wrote no image");
     if (*size > request_.imageBytes) {
         RemoveQuietly(imagePart);
-        return "the image came out at " + std::to_string(*size) + " bytes, over the " + std::to_string(request_.imageBytes) +
-               " it may take; no new image is written";
+        return Authored::Problem(fmt::format("the image came out at {} bytes, over the {} it may take; no new image is written",
+                                             *size, request_.imageBytes),
+                                 *size - request_.imageBytes);
     }
     if (std::optional<std::string> problem = ImageProblem(imagePart, *size)) {
         RemoveQuietly(imagePart);
-        return *problem + "; no new image is written";
+        return Authored::Problem(*problem + "; no new image is written");
     }
     if (std::optional<std::string> problem = SyncAndRename(imagePart, image))
-        return problem;
+        return Authored::Problem(*problem);
     RemoveQuietly(dvd);
     disc.image = image.string();
     disc.imageBytes = *size;
@@ -444,6 +497,120 @@ std::optional<std::string> Job::Author()
     disc.reserveBytes = request_.reserveBytes;
     disc.capacityBytes = request_.capacityBytes;
     result_.disc = disc;
+    return {};
+}
+
+// How many times the disc is authored again after its image came out larger
+// than it may be: each time the last title is encoded again from the bytes
+// the authoring really added, so that once is nearly always enough.
+constexpr int kImageRefits = 2;
+
+// Authors the disc; a title that dvdauthor finds damaged is encoded once
+// more, and an image that comes out too large has its last title encoded
+// again to take what the authoring really added, then the disc is authored
+// again.
+std::optional<std::string> Job::AuthorUntilItFits(TitleRates& rates)
+{
+    std::vector<bool> encodedAgain(titles_.size(), false);
+    int refits = 0;
+    while (true) {
+        const Authored authored = Author();
+        if (!authored.problem)
+            return std::nullopt;
+        if (Cancelled())
+            return std::string("stopped");
+        if (authored.damaged) {
+            const std::size_t index = *authored.damaged;
+            const std::string title = fmt::format("title {} ({})", index + 1, result_.titles[index].file);
+            if (encodedAgain[index])
+                return fmt::format("{} is still damaged after it was encoded again: {}; it is not recorded as finished, "
+                                   "so a rerun encodes it afresh: check the disk of {} and the source",
+                                   title, *authored.problem, folder_.string());
+            encodedAgain[index] = true;
+            observer_.Note(fmt::format("{}: {}; it is not kept, and is encoded once more", title, *authored.problem));
+            const TitleResult& result = result_.titles[index];
+            const std::int32_t rate = result.tries.empty() ? result.plannedRate : result.tries.back().bitRate;
+            if (std::optional<std::string> failed = EncodeAgain(index, rates, rate, false))
+                return failed;
+            continue;
+        }
+        if (authored.overBytes > 0 && refits < kImageRefits) {
+            ++refits;
+            if (std::optional<std::string> failed = FitTheImage(rates, authored.overBytes))
+                return failed;
+            continue;
+        }
+        return authored.problem;
+    }
+}
+
+// The bytes that dvdauthor and the image added beyond the titles are learnt
+// from the image that came out too large; the last title is encoded again to
+// leave them room, a little inside, unless that would take it under the
+// lowest rate at which an MPEG-2 encode of DVD frames holds together.
+std::optional<std::string> Job::FitTheImage(TitleRates& rates, std::int64_t overBytes)
+{
+    const std::size_t last = titles_.size() - 1;
+    const TitleResult& result = result_.titles[last];
+    std::int64_t titleBytes = 0;
+    for (const TitleResult& title : result_.titles)
+        titleBytes += title.realBytes;
+    const std::int64_t imageBytes = request_.imageBytes + overBytes;
+    const std::int32_t rate = result.tries.empty() ? result.plannedRate : result.tries.back().bitRate;
+    // Two ECC blocks more: the IFO tables shrink by no more with the title.
+    constexpr std::int64_t kInside = 64 * 1024;
+    rates.Reopen(last, result.realBytes);
+    rates.Shrink(overBytes + kInside);
+    const std::optional<FitKeeper::Correction> correction = rates.Judge(last, rate, result.realBytes);
+    const std::string over = fmt::format("the image came out at {} bytes, {} over the {} it may take (the titles {} bytes, "
+                                         "dvdauthor and the file system {})",
+                                         imageBytes, overBytes, request_.imageBytes, titleBytes, imageBytes - titleBytes);
+    if (!correction || correction->bitRate == 0 ||
+        (correction->bitRate < kLowestUsableRate && rate >= kLowestUsableRate))
+        return fmt::format("{}, and title {} cannot get smaller: {} kbit/s is the lowest rate at which an MPEG-2 "
+                           "encode of DVD frames holds together; no new image is written",
+                           over, last + 1, std::min(rate, kLowestUsableRate));
+    if (static_cast<int>(result.tries.size()) > kMaxReencodes)
+        return fmt::format("{}, and title {} was encoded {} times already; no new image is written", over, last + 1,
+                           result.tries.size());
+    observer_.Note(fmt::format("{}; encoding title {} again at {} kbit/s to take {} bytes", over, last + 1,
+                               correction->bitRate, correction->spaceBytes));
+    return EncodeAgain(last, rates, correction->bitRate, true);
+}
+
+// A finished title encoded again: unrecorded first, so that no rerun
+// reuses it should this job end before it is done, then recorded with the
+// bytes of its new encode.
+std::optional<std::string> Job::EncodeAgain(std::size_t index, TitleRates& rates, std::int32_t rate, bool judged)
+{
+    TitleResult& result = result_.titles[index];
+    const std::string name = TitleFileName(index + 1);
+    std::optional<FinishedTitle> record;
+    if (const auto it = std::find_if(manifest_.titles.begin(), manifest_.titles.end(),
+                                     [&](const FinishedTitle& title) { return title.output == name; });
+        it != manifest_.titles.end()) {
+        record = *it;
+        manifest_.titles.erase(it);
+    }
+    std::string problem;
+    if (!WriteManifest(folder_, manifest_, problem))
+        return problem;
+    if (!judged)
+        rates.Reopen(index, result.realBytes);
+    current_ = index;
+    result.reused = false;
+    if (std::optional<std::string> failed = EncodeWithin(index, rates, rate, result, judged))
+        return failed;
+    current_ = titles_.size() - 1;
+    const std::optional<std::string> hash = FileContentHash(folder_ / name);
+    if (!record || !hash)
+        return std::nullopt;
+    record->tries = result.tries;
+    record->outputSize = result.realBytes;
+    record->outputHash = *hash;
+    manifest_.titles.push_back(*record);
+    if (!WriteManifest(folder_, manifest_, problem))
+        return problem;
     return std::nullopt;
 }
 
@@ -455,12 +622,12 @@ bool Job::MeasureQuality()
     observer_.PhaseStarted(AuthorPhase::Measuring, "Measuring each title's SSIM against its source");
     for (std::size_t i = 0; i < titles_.size() && i < result_.titles.size(); ++i) {
         const std::string name = TitleFileName(i + 1);
-        const std::filesystem::path log = folder_ / (name + ".quality.log");
         const EncodeSettings settings = SettingsAt(i, result_.titles[i].plannedRate);
         ChildOptions options;
-        options.logPath = log.string();
+        options.logPath = (work_ / (name + ".quality.log")).string();
         options.context = children_;
         const ChildOutcome outcome = RunChild(QualityCommand(settings, (folder_ / name).string()), options);
+        const std::filesystem::path log = Published(name + ".quality.log");
         if (outcome.stopped || Cancelled())
             return false;
         const std::optional<std::string> text = ReadSmallRegularFile(log, 1 << 20);
@@ -485,14 +652,27 @@ std::optional<std::string> Job::TakeFolder()
         return held;
     previous_ = ReadManifest(folder_);
     manifest_.made.clear();
-    // Names made earlier that are still there stay this program's.
-    for (const std::string& name : previous_.made)
-        if (Exists(folder_ / name))
-            manifest_.made.push_back(name);
+    std::vector<std::string> earlier = previous_.made;
     if (previous_.older && !previous_.made.empty())
-        for (const std::string& name : NamesOfAJob(std::max(titles_.size(), previous_.made.size())))
-            if (Exists(folder_ / name) && !manifest_.Made(name))
-                manifest_.made.push_back(name);
+        for (std::string name : NamesOfAJob(std::max(titles_.size(), previous_.made.size()))) {
+            earlier.push_back(name);
+            if (name.ends_with(".mpg"))
+                earlier.push_back(name + kPartSuffix);
+        }
+    if (previous_.older && !previous_.made.empty())
+        for (const char* name : {"dvdauthor.xml", "dvdauthor.xml.part", "dvd.part", "dvd.iso.part"})
+            earlier.push_back(name);
+    // Names made earlier that are still there stay this program's; the work
+    // folder of an earlier job, and the temporary files of earlier versions,
+    // are cleared. A link in their place goes, never what it points to.
+    for (const std::string& name : earlier) {
+        if (!Exists(folder_ / name) || manifest_.Made(name))
+            continue;
+        if (TemporaryOfAnEarlierJob(name))
+            RemoveQuietly(folder_ / name);
+        else
+            manifest_.made.push_back(name);
+    }
 
     // A title read from this folder that an earlier job made is no title.
     std::vector<AuthorTitle> kept;
@@ -517,6 +697,15 @@ std::optional<std::string> Job::TakeFolder()
     for (const std::string& name : NamesOfAJob(titles_.size()))
         if (name != kManifestName && Exists(folder_ / name) && !manifest_.Made(name))
             inTheWay.push_back(name);
+    // A link is refused even where this program made the name: whatever it
+    // points to may be anyone's, anywhere.
+    std::string links;
+    for (const std::string& name : NamesOfAJob(titles_.size()))
+        if (const std::optional<std::string> kind = LinkKind(folder_ / name))
+            links += (links.empty() ? "" : ", ") + name + " is " + *kind;
+    if (!links.empty())
+        return "in " + folder_.string() + ", " + links +
+               ": this program never writes through a link nor replaces one; remove the link or author into another folder";
     if (!inTheWay.empty()) {
         std::string names;
         for (const std::string& name : inTheWay)
@@ -531,10 +720,43 @@ std::optional<std::string> Job::TakeFolder()
             manifest_.made.push_back(name);
     // The finished titles stay listed until this job has its own.
     manifest_.titles = previous_.titles;
-    if (!WriteManifest(folder_, manifest_, problem))
-        return problem;
+    if (std::optional<std::string> failed = MakeWorkFolder())
+        return failed;
     manifest_.titles.clear();
     return std::nullopt;
+}
+
+// The work folder's name is recorded before the folder is made, so that the
+// next job clears it whatever ends this one; a name taken meanwhile by
+// anything else is left to it, and another is drawn.
+std::optional<std::string> Job::MakeWorkFolder()
+{
+    std::string problem;
+    std::optional<std::string> failed;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string name = WorkFolder::FreshName();
+        manifest_.made.push_back(name);
+        if (!WriteManifest(folder_, manifest_, problem))
+            return problem;
+        failed = work_.Make(folder_, name);
+        if (!failed)
+            return std::nullopt;
+        manifest_.made.pop_back();
+        const bool taken = Exists(folder_ / name);
+        if (!WriteManifest(folder_, manifest_, problem))
+            return problem;
+        if (!taken)
+            break; // the folder cannot be made at all
+    }
+    return failed;
+}
+
+// Moves a log the job's child wrote into the authoring folder, where the
+// user reads it; its path there.
+std::filesystem::path Job::Published(const std::string& name) const
+{
+    work_.Publish(name);
+    return folder_ / name;
 }
 
 // CBR: the common rate. CQ: a few pieces of each title are encoded at fixed
@@ -556,7 +778,7 @@ std::unique_ptr<TitleRates> Job::PlanRates(const std::vector<OpenBitRateTitle>& 
         const EncodeSettings settings = EncodeSettingsFor(title.title.ClampedRequest(), 0, 0, title.audioRates,
                                                           title.media, folder_.string(), std::nullopt);
         const double seconds = static_cast<double>(title.media->durationMicroseconds) / 1e6;
-        const TitleAnalysis analysis = AnalyseTitle(settings, seconds, std::filesystem::temp_directory_path(), children_);
+        const TitleAnalysis analysis = AnalyseTitle(settings, seconds, work_.Path(), children_);
         if (analysis.stopped || Cancelled())
             return nullptr;
         if (!analysis.curve) {
@@ -675,10 +897,13 @@ AuthorResult Job::Go()
         weightDone_ += weights_[current_];
     }
     current_ = titles_.size() - 1;
-    if (std::optional<std::string> failed = Author())
+    if (std::optional<std::string> failed = AuthorUntilItFits(*rates))
         return Failed(*failed);
     if (request_.measureQuality && !MeasureQuality())
         return Failed("stopped");
+    // What the work folder held is in place; a failed job leaves it for the
+    // user to look into, and the next job clears it.
+    RemoveQuietly(work_.Path());
     result_.status = result_.disc->dvdauthorWarnings > 0 ? AuthorStatus::DoneWithWarnings : AuthorStatus::Done;
     if (result_.disc->dvdauthorWarnings > 0)
         result_.reason = "dvdauthor warned " + std::to_string(result_.disc->dvdauthorWarnings) + " times";

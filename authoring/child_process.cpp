@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,13 @@ ChildOutcome Run(const RawRun& run)
                                           : open(run.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (logFd < 0) {
         outcome.startProblem = "cannot open " + run.logPath + ": " + std::strerror(errno);
+        return outcome;
+    }
+    // A log with a second name is someone's file elsewhere, not this run's.
+    struct stat logStatus {};
+    if (!run.logPath.empty() && (fstat(logFd, &logStatus) != 0 || !S_ISREG(logStatus.st_mode) || logStatus.st_nlink > 1)) {
+        close(logFd);
+        outcome.startProblem = "cannot open " + run.logPath + ": it is a link or no regular file, and this program never writes through a link";
         return outcome;
     }
     const int nullFd = HighDescriptor(open("/dev/null", O_RDWR | O_CLOEXEC));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
@@ -213,12 +214,14 @@ std::string VolumeName(const std::filesystem::path& folder, const std::filesyste
 }
 
 AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
-                              const std::vector<AuthoredTitle>& titles, const ChildContext& context)
+                              const std::vector<AuthoredTitle>& titles, const std::filesystem::path& logFolder,
+                              const ChildContext& context)
 {
     AuthoringOutcome outcome;
     const std::filesystem::path control = folder / "dvdauthor.xml";
-    const std::filesystem::path log = folder / "dvdauthor.log";
-    RemoveQuietly(log);
+    const std::filesystem::path written = folder / "dvdauthor.log";
+    const std::filesystem::path log = logFolder / "dvdauthor.log";
+    RemoveQuietly(written);
     // dvdauthor runs in the folder and reads names relative to it: XML turns
     // a line break or a tab of an attribute into a space, and holds no other
     // control character at all, while a folder's name may hold any of them.
@@ -229,32 +232,43 @@ AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::fi
     options.context = context;
     options.context.environment =
         WithVariable(context.environment, "VIDEO_FORMAT", planning::kDiscStandard.dvdauthorEnvFormat);
-    options.logPath = log.string();
+    options.logPath = written.string();
     options.timeoutSeconds = kAuthoringTimeout;
     options.workingDirectory = folder.string();
     const ChildOutcome run = RunChild({"dvdauthor", "-x", control.filename().string()}, options);
+    // A rename replaces whatever has the log's name, and writes through nothing.
+    rename(written.c_str(), log.c_str());
     if (!run.Succeeded()) {
-        outcome.problem = ChildFailure("dvdauthor", run, log, folder);
+        outcome.problem = ChildFailure("dvdauthor", run, log, logFolder);
         return outcome;
     }
     if (const std::optional<std::string> text = ReadSmallRegularFile(log, 64 * 1024 * 1024)) {
         std::string unexplained;
         int count = 0;
         std::size_t start = 0;
+        // dvdauthor says "STAT: Processing NAME..." before it reads each stream.
+        std::optional<std::string> reading;
+        constexpr std::string_view kProcessing = "STAT: Processing ";
         while (start < text->size()) {
             const std::size_t end = std::min(text->find('\n', start), text->size());
             const std::string line = text->substr(start, end - start);
             start = end + 1;
+            if (line.starts_with(kProcessing) && line.ends_with("...")) {
+                reading = line.substr(kProcessing.size(), line.size() - kProcessing.size() - 3);
+                continue;
+            }
             if (line.rfind("WARN:", 0) != 0)
                 continue;
             ++outcome.warnings;
             if (ExplainedWarning(line))
                 continue;
-            if (++count == 1)
+            if (++count == 1) {
                 unexplained = OneLine(line.substr(0, 300));
+                outcome.damagedStream = reading;
+            }
         }
         if (text->find("ERR:") != std::string::npos) {
-            outcome.problem = ChildFailure("dvdauthor", run, log, folder);
+            outcome.problem = ChildFailure("dvdauthor", run, log, logFolder);
             return outcome;
         }
         if (count > 0) {
@@ -269,20 +283,22 @@ AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::fi
 
 std::optional<std::string> RunGenisoimage(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
                                           const std::filesystem::path& image, const std::string& volume,
-                                          const ChildContext& context)
+                                          const std::filesystem::path& logFolder, const ChildContext& context)
 {
-    const std::filesystem::path log = folder / "genisoimage.log";
-    RemoveQuietly(log);
+    const std::filesystem::path written = folder / "genisoimage.log";
+    const std::filesystem::path log = logFolder / "genisoimage.log";
+    RemoveQuietly(written);
     ChildOptions options;
-    options.logPath = log.string();
+    options.logPath = written.string();
     options.timeoutSeconds = kAuthoringTimeout;
     options.context = context;
     const ChildOutcome run = RunChild({"genisoimage", "-quiet", "-dvd-video", "-V", volume, "-o",
                                        image.string(), dvdFolder.string()},
                                       options);
+    rename(written.c_str(), log.c_str());
     if (run.Succeeded())
         return std::nullopt;
-    return ChildFailure("genisoimage", run, log, folder);
+    return ChildFailure("genisoimage", run, log, logFolder);
 }
 
 } // namespace zorbex::authoring

@@ -52,15 +52,21 @@ struct AuthoringOutcome {
     bool ok = false;
     std::string problem;
     int warnings = 0; // lines of its log starting with WARN:
+    // The stream being read at the first warning that means damage, as the
+    // title names it.
+    std::optional<std::string> damagedStream;
 };
-// Runs dvdauthor in `folder`, which holds `dvdFolder`; the titles' streams are
-// named relative to `folder`.
+// Runs dvdauthor in the work folder `folder`, which holds `dvdFolder`; the
+// titles' streams are named relative to `folder`. Its log, written in
+// `folder`, is moved into `logFolder` when it ends.
 AuthoringOutcome RunDvdauthor(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
-                              const std::vector<AuthoredTitle>& titles, const ChildContext& context);
+                              const std::vector<AuthoredTitle>& titles, const std::filesystem::path& logFolder,
+                              const ChildContext& context);
 
-// Builds the image from the folder holding VIDEO_TS, named `volume`.
+// Builds the image from the folder holding VIDEO_TS, named `volume`; its log
+// as dvdauthor's.
 std::optional<std::string> RunGenisoimage(const std::filesystem::path& folder, const std::filesystem::path& dvdFolder,
                                           const std::filesystem::path& image, const std::string& volume,
-                                          const ChildContext& context);
+                                          const std::filesystem::path& logFolder, const ChildContext& context);
 
 } // namespace zorbex::authoring

@@ -51,6 +51,10 @@ public:
 
     // Title `index` is final at `realBytes`.
     void Accept(std::size_t index, std::int64_t realBytes);
+    // Title `index`, accepted at `realBytes`, is to be encoded again.
+    void Reopen(std::size_t, std::int64_t realBytes) { used_ -= realBytes; }
+    // The budget is `bytes` smaller than it was planned.
+    void Shrink(std::int64_t bytes) { budget_ -= bytes; }
 
     std::int64_t SpaceLeft() const { return budget_ - used_; }
 

@@ -48,6 +48,13 @@ std::optional<std::string> FolderLock::Take(const std::filesystem::path& folder)
         close(fd);
         return path.string() + " is in the way: it is not this program's lock file; move it elsewhere";
     }
+    // A second name of the file may be anyone's file elsewhere: writing the
+    // process id would overwrite it.
+    if (status.st_nlink > 1) {
+        close(fd);
+        return path.string() + " is in the way: it is a hard link, and this program never writes through a link; "
+                               "remove it or author into another folder";
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         const std::string holder = ReadLockText(fd);

@@ -52,7 +52,10 @@ std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& pat
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& content, std::string& problem)
 {
     const std::string part = path.string() + kPartSuffix;
-    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Made afresh, never opened: a link placed at the temporary name would
+    // otherwise have the content written into the file it points to.
+    unlink(part.c_str());
+    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     bool written = fd >= 0;
     std::size_t done = 0;
     while (written && done < content.size()) {

@@ -28,6 +28,11 @@ public:
     virtual std::optional<FitKeeper::Correction> Judge(std::size_t index, std::int32_t rate,
                                                        std::int64_t realBytes) const = 0;
     virtual void Accept(std::size_t index, std::int64_t realBytes) = 0;
+    // Title `index`, accepted at `realBytes`, is to be encoded again: its
+    // bytes no longer count.
+    virtual void Reopen(std::size_t index, std::int64_t realBytes) = 0;
+    // The titles may take `bytes` less than planned: the authoring added more.
+    virtual void Shrink(std::int64_t bytes) = 0;
     virtual std::int64_t SpaceLeft() const = 0;
     // The rate is the video's average, its peaks up to the ceiling.
     virtual bool Allocated() const = 0;
@@ -44,6 +49,8 @@ public:
         return keeper_.Judge(index, rate, realBytes);
     }
     void Accept(std::size_t index, std::int64_t realBytes) override { keeper_.Accept(index, realBytes); }
+    void Reopen(std::size_t index, std::int64_t realBytes) override { keeper_.Reopen(index, realBytes); }
+    void Shrink(std::int64_t bytes) override { keeper_.Shrink(bytes); }
     std::int64_t SpaceLeft() const override { return keeper_.SpaceLeft(); }
     bool Allocated() const override { return false; }
 
@@ -64,6 +71,8 @@ public:
     std::int64_t PlannedBytes(std::size_t index, std::int32_t rate) const override;
     std::optional<FitKeeper::Correction> Judge(std::size_t index, std::int32_t rate, std::int64_t realBytes) const override;
     void Accept(std::size_t, std::int64_t realBytes) override { used_ += realBytes; }
+    void Reopen(std::size_t, std::int64_t realBytes) override { used_ -= realBytes; }
+    void Shrink(std::int64_t bytes) override { budget_ -= bytes; }
     std::int64_t SpaceLeft() const override { return budget_ - used_; }
     bool Allocated() const override { return true; }
 

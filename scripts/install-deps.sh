@@ -18,7 +18,7 @@ libraries=(
     libavformat-dev libavcodec-dev libavutil-dev ffmpeg
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libxcb1-dev libxcb-icccm4-dev libxcb-ewmh-dev
-    libxxhash-dev
+    libxxhash-dev libfmt-dev
 )
 # The window's face, cut at build time from IPAPGothic with fontTools; the
 # same font draws what the face lacks.

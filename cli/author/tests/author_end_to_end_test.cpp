@@ -251,9 +251,9 @@ TEST_P(AuthorRefits, TheTitlesAfterTheFirstToTheSpaceItLeft)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AuthorRefits,
     testing::Values(RefitCase{"Overshoot", {"mandelbrot", "testsrc2", "smptebars"}, "cbr", "40",
-                              MissedRate{"*/title-01.mpg.part", 130, 0}, 1.25, 1.33, 0.82, 0.87},
+                              MissedRate{"*/zorbex-work-*/title-01.mpg", 130, 0}, 1.25, 1.33, 0.82, 0.87},
                     RefitCase{"Undershoot", {"smptebars", "mandelbrot"}, "cbr", "14",
-                              MissedRate{"*/title-01.mpg.part", 10, 0}, 0.1, 0.2, 1.8, 2.2}),
+                              MissedRate{"*/zorbex-work-*/title-01.mpg", 10, 0}, 0.1, 0.2, 1.8, 2.2}),
     [](const testing::TestParamInfo<RefitCase>& info) { return info.param.name; });
 
 // The video's average as ffprobe reads it from a title: its video packets'
@@ -326,7 +326,7 @@ TEST_F(AuthorEndToEnd, CqAllocatesByNeedAndItsEncodesLogNoRateTrouble)
 // size, so after three re-encodes the run ends without an image.
 TEST_F(AuthorEndToEnd, ALastTitleThatStaysTooLargeIsEncodedAgainThreeTimesThenNoImage)
 {
-    const std::string path = PathWithEncoderThatMisses({"*/title-02.mpg.part", 100, 7000});
+    const std::string path = PathWithEncoderThatMisses({"*/zorbex-work-*/title-02.mpg", 100, 7000});
     const Ran run = RunProgram(Command({"mandelbrot", "testsrc2"}, "27", "cbr"), work_, path);
     EXPECT_EQ(run.status, 1);
     const nlohmann::json answer = nlohmann::json::parse(run.out);

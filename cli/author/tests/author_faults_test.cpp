@@ -290,7 +290,7 @@ void DamageTitleOne(AuthorFaults& test, const std::function<void(std::string&)>&
 // and the other title use the real one.
 void FaultyFirstEncode(AuthorFaults& test, const std::string& body)
 {
-    test.Stub("ffmpeg", "for last; do :; done\ncase $last in\n*/title-01.mpg.part) " + body +
+    test.Stub("ffmpeg", "for last; do :; done\ncase $last in\n*/zorbex-work-*/title-01.mpg) " + body +
                             " ;;\n*) exec $real \"$@\" ;;\nesac");
 }
 
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         // not yet checked, and a new image written over a finished one, not yet renamed.
         FaultCase{"KilledWithATitleWrittenNotChecked",
                   [](AuthorFaults& t) {
-                      t.Stub("ffmpeg", "for last; do :; done\n$real \"$@\" || exit\ncase $last in\n*/title-02.mpg.part) "
+                      t.Stub("ffmpeg", "for last; do :; done\n$real \"$@\" || exit\ncase $last in\n*/zorbex-work-*/title-02.mpg) "
                                        "kill -KILL $PPID ;;\nesac");
                   },
                   137, ""},
@@ -389,7 +389,8 @@ INSTANTIATE_TEST_SUITE_P(
                       t.UserFile("title-02.mpg.part/keep.txt", "and one more");
                   },
                   1,
-                  "in {disc}, zorbex-author.json, dvd.part, dvd.iso, title-01.mpg, title-02.mpg.part are in the way: "
+                  // The names that earlier versions wrote to are left alone: the work folder holds them now.
+                  "in {disc}, zorbex-author.json, dvd.iso, title-01.mpg are in the way: "
                   "this program did not "
                   "make them and never removes or overwrites what it did not make",
                   false},
@@ -447,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0, "\"text\":\"title 1: its 1 subtitle stream(s) are left out; the disc carries no subtitles\"", false,
                   "Subpictures: 00"},
         // A full disk at each stage, and too little space before the first encode.
-        FaultCase{"DiskFullInAnEncode", [](AuthorFaults& t) { FullDiskAt(t, "ffmpeg", "*/title-02.mpg.part"); }, 1,
+        FaultCase{"DiskFullInAnEncode", [](AuthorFaults& t) { FullDiskAt(t, "ffmpeg", "*/zorbex-work-*/title-02.mpg"); }, 1,
                   "no space left on device in {disc}"},
         FaultCase{"DiskFullInDvdauthor", [](AuthorFaults& t) { FullDiskAt(t, "dvdauthor", "*"); }, 1,
                   "no space left on device in {disc}"},
