@@ -426,7 +426,7 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
         manifest_.titles.push_back({input, *identity, asked, result.plannedRate, result.plannedBytes, result.tries, name,
                                     bytes, *hash});
         std::string problem;
-        if (!WriteManifest(folder_, manifest_, problem))
+        if (!WriteManifest(folder_, manifest_, problem, work_.Path()))
             return problem;
     }
     return std::nullopt;
@@ -593,7 +593,7 @@ std::optional<std::string> Job::EncodeAgain(std::size_t index, TitleRates& rates
         manifest_.titles.erase(it);
     }
     std::string problem;
-    if (!WriteManifest(folder_, manifest_, problem))
+    if (!WriteManifest(folder_, manifest_, problem, work_.Path()))
         return problem;
     if (!judged)
         rates.Reopen(index, result.realBytes);
@@ -609,7 +609,7 @@ std::optional<std::string> Job::EncodeAgain(std::size_t index, TitleRates& rates
     record->outputSize = result.realBytes;
     record->outputHash = *hash;
     manifest_.titles.push_back(*record);
-    if (!WriteManifest(folder_, manifest_, problem))
+    if (!WriteManifest(folder_, manifest_, problem, work_.Path()))
         return problem;
     return std::nullopt;
 }
@@ -736,14 +736,14 @@ std::optional<std::string> Job::MakeWorkFolder()
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string name = WorkFolder::FreshName();
         manifest_.made.push_back(name);
-        if (!WriteManifest(folder_, manifest_, problem))
+        if (!WriteManifest(folder_, manifest_, problem, work_.Path()))
             return problem;
         failed = work_.Make(folder_, name);
         if (!failed)
             return std::nullopt;
         manifest_.made.pop_back();
         const bool taken = Exists(folder_ / name);
-        if (!WriteManifest(folder_, manifest_, problem))
+        if (!WriteManifest(folder_, manifest_, problem, work_.Path()))
             return problem;
         if (!taken)
             break; // the folder cannot be made at all

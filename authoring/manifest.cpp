@@ -109,14 +109,15 @@ Manifest ReadManifest(const std::filesystem::path& folder)
     return manifest;
 }
 
-bool WriteManifest(const std::filesystem::path& folder, const Manifest& manifest, std::string& problem)
+bool WriteManifest(const std::filesystem::path& folder, const Manifest& manifest, std::string& problem,
+                   const std::filesystem::path& scratch)
 {
     nlohmann::json entries = nlohmann::json::array();
     for (const FinishedTitle& title : manifest.titles)
         entries.push_back(ToJson(title));
     const nlohmann::json json = {{"made", manifest.made}, {"titles", entries}};
     return WriteFileAtomically(folder / kManifestName,
-                               json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", problem);
+                               json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", problem, scratch);
 }
 
 } // namespace zorbex::authoring

@@ -56,8 +56,9 @@ inline constexpr const char* kManifestName = "zorbex-author.json";
 // outputs count as made.
 Manifest ReadManifest(const std::filesystem::path& folder);
 
-// Writes the manifest under a temporary name, syncs it, renames it into place
-// and syncs the folder.
-bool WriteManifest(const std::filesystem::path& folder, const Manifest& manifest, std::string& problem);
+// Writes the manifest under a temporary name (in `scratch` when given), syncs
+// it, renames it into place and syncs the folder.
+bool WriteManifest(const std::filesystem::path& folder, const Manifest& manifest, std::string& problem,
+                   const std::filesystem::path& scratch = {});
 
 } // namespace zorbex::authoring

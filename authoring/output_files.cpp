@@ -49,9 +49,11 @@ std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& pat
     return content;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, const std::string& content, std::string& problem)
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& content, std::string& problem,
+                         const std::filesystem::path& scratch)
 {
-    const std::string part = path.string() + kPartSuffix;
+    const std::string part =
+        scratch.empty() ? path.string() + kPartSuffix : (scratch / path.filename()).string() + kPartSuffix;
     // Made afresh, never opened: a link placed at the temporary name would
     // otherwise have the content written into the file it points to.
     unlink(part.c_str());

@@ -20,10 +20,12 @@ bool MakeOutputFolder(const std::filesystem::path& folder, std::string& problem)
 // without following a symbolic link and without blocking on a FIFO.
 std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& path, std::size_t limit);
 
-// Writes under the name with ".part" added, syncs the file, renames it into
-// place and syncs the folder, so that after a power cut the name holds the
-// whole new content or the whole old one.
-bool WriteFileAtomically(const std::filesystem::path& path, const std::string& content, std::string& problem);
+// Writes under the name with ".part" added, in `scratch` when one is given (a
+// folder of the same file system that only this process writes in), syncs
+// the file, renames it into place and syncs the folder, so that after a power
+// cut the name holds the whole new content or the whole old one.
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& content, std::string& problem,
+                         const std::filesystem::path& scratch = {});
 
 // Syncs a file's content, or a folder's entries, to the disk; the problem
 // when it cannot.

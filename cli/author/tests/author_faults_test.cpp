@@ -175,10 +175,11 @@ public:
 
     void TearDown() override
     {
-        if (background_ > 0) {
-            kill(background_, SIGKILL);
-            Wait(background_);
-        }
+        for (pid_t* pid : {&background_, &planter_})
+            if (*pid > 0) {
+                kill(*pid, SIGKILL);
+                Wait(*pid);
+            }
     }
 
     std::vector<std::string> Command() const { return CommandFor(disc_, plan_, extra_); }
@@ -210,6 +211,33 @@ public:
         users_[name] = content;
     }
 
+    // A file of someone else's outside the folder, which the run must not
+    // change; checked byte for byte after it.
+    fs::path Victim(const std::string& name, const std::string& content)
+    {
+        const fs::path path = work_ / "elsewhere" / name;
+        fs::create_directories(path.parent_path());
+        Write(path, content);
+        victims_[path] = content;
+        return path;
+    }
+
+    // Once the run has made its work folder, symbolic links (name, target)
+    // are planted in the folder again and again, until the run ends.
+    void PlantLinksDuringTheRun(const std::vector<std::pair<std::string, fs::path>>& links)
+    {
+        fs::create_directories(disc_);
+        std::string script = "cd '" + disc_.string() + "' || exit 1\n"
+                             "until ls -d zorbex-work-* >/dev/null 2>&1; do sleep 0.01; done\n"
+                             "while :; do\n";
+        for (const auto& [name, target] : links) {
+            script += "ln -sfn '" + target.string() + "' '" + name + "' 2>/dev/null\n";
+            planted_.push_back(name);
+        }
+        script += "done";
+        planter_ = Start({"sh", "-c", script}, work_ / "planter.out", work_ / "planter.err", "");
+    }
+
     fs::path work_;
     fs::path disc_;
     std::vector<fs::path> plan_;
@@ -218,6 +246,9 @@ public:
     int signal_ = 0;       // sent to the faulty run after `signalAfter_` seconds
     double signalAfter_ = 0;
     pid_t background_ = -1; // a run going on beside the faulty one
+    pid_t planter_ = -1;    // a loop planting links during the faulty run
+    std::vector<std::string> planted_;
+    std::map<fs::path, std::string> victims_;
     std::map<std::string, std::string> users_;
     std::string savedImage_; // the image before the faulty run, when a row keeps it
     SmallDisk disk_;
@@ -249,8 +280,20 @@ TEST_P(AuthorFaults, SaysWhatHappenedKeepsTheUsersFilesAndARerunGivesTheCleanDis
     EXPECT_NE(said.find(Filled(fault.message, *this)), std::string::npos) << said;
     EXPECT_EQ(said.find("\\n"), std::string::npos) << "a literal \\n in: " << said;
 
+    if (planter_ > 0) {
+        kill(planter_, SIGKILL);
+        Wait(planter_);
+        planter_ = -1;
+        for (const std::string& name : planted_)
+            fs::remove(disc_ / name); // the user removes the links
+    }
     for (const auto& [name, content] : users_)
         EXPECT_EQ(Slurp(disc_ / name), content) << name << " of the user's was changed";
+    for (const auto& [path, content] : victims_) {
+        EXPECT_EQ(Slurp(path), content) << path << ", outside the folder, was changed";
+        if (fs::is_directory(path.parent_path() / "folder"))
+            EXPECT_TRUE(fs::is_empty(path.parent_path() / "folder")) << "a folder outside the folder was written into";
+    }
     if (!savedImage_.empty()) {
         EXPECT_TRUE(Slurp(disc_ / "dvd.iso") == savedImage_) << "the finished image was not kept";
     }
@@ -292,6 +335,18 @@ void FaultyFirstEncode(AuthorFaults& test, const std::string& body)
 {
     test.Stub("ffmpeg", "for last; do :; done\ncase $last in\n*/zorbex-work-*/title-01.mpg) " + body +
                             " ;;\n*) exec $real \"$@\" ;;\nesac");
+}
+
+// Zeros over a tenth of the finished first title, a third of the way in,
+// just before dvdauthor reads it: damage that the title's check could not
+// see. `once`: before the first authoring only.
+void DamageBeforeDvdauthor(AuthorFaults& test, bool once)
+{
+    const std::string flag = (test.work_ / "damaged").string();
+    test.Stub("dvdauthor", (once ? "[ -e '" + flag + "' ] || " : std::string()) + "{ touch '" + flag +
+                               "'; size=$(stat -c %s ../title-01.mpg); dd if=/dev/zero of=../title-01.mpg bs=2048 "
+                               "seek=$((size / 6144)) count=$((size / 20480)) conv=notrunc 2>/dev/null; }\n"
+                               "exec $real \"$@\"");
 }
 
 // A program that fills the disk before it runs, on a small file system.
@@ -394,6 +449,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "this program did not "
                   "make them and never removes or overwrites what it did not make",
                   false},
+        // Links in the folder, which may be shared: nothing outside it is written.
+        FaultCase{"HardLinkAtTheLock",
+                  [](AuthorFaults& t) {
+                      fs::create_directories(t.disc_);
+                      fs::create_hard_link(t.Victim("empty-notes.txt", ""), t.disc_ / "zorbex-author.lock");
+                  },
+                  1,
+                  "{disc}/zorbex-author.lock is in the way: it is a hard link, and this program never writes through a "
+                  "link; remove it or author into another folder",
+                  false},
+        FaultCase{"HardLinkAtALog",
+                  [](AuthorFaults& t) {
+                      t.extra_ = {"--measure-quality"};
+                      t.RunClean();
+                      fs::remove(t.disc_ / "title-01.mpg.quality.log");
+                      fs::create_hard_link(t.Victim("notes.txt", "my notes\n"), t.disc_ / "title-01.mpg.quality.log");
+                  },
+                  1,
+                  "in {disc}, title-01.mpg.quality.log is a hard link: this program never writes through a link nor "
+                  "replaces one; remove the link or author into another folder",
+                  false},
+        FaultCase{"SymbolicLinksPlantedAtTemporaryNamesDuringTheRun",
+                  [](AuthorFaults& t) {
+                      const fs::path victim = t.Victim("film.mkv", "a film of someone else's\n");
+                      // A folder, which must stay empty: dvdauthor would write a VIDEO_TS into it.
+                      fs::create_directories(victim.parent_path() / "folder");
+                      t.PlantLinksDuringTheRun({{"title-01.mpg.part", victim},
+                                                {"title-02.mpg.part", victim},
+                                                {"dvd.iso.part", victim},
+                                                {"zorbex-author.json.part", victim},
+                                                {"dvdauthor.xml", victim},
+                                                {"dvdauthor.xml.part", victim},
+                                                {"dvd.part", victim.parent_path() / "folder"}});
+                  },
+                  0, "\"image\":"},
         FaultCase{"ImageFailsOnARerun",
                   [](AuthorFaults& t) {
                       t.RunClean();
@@ -421,6 +511,12 @@ INSTANTIATE_TEST_SUITE_P(
                       t.Stub("dvdauthor", "$real \"$@\" || exit; echo 'WARN: Skipping sector, waiting for first VOBU...' >&2");
                   },
                   1, "dvdauthor gave 1 warning(s), which mean a damaged title: WARN: Skipping sector, waiting for first VOBU..."},
+        // A title damaged after its check is encoded once more; one damaged
+        // again is not recorded, so that the rerun encodes it afresh.
+        FaultCase{"TitleDamagedAfterItsCheck", [](AuthorFaults& t) { DamageBeforeDvdauthor(t, true); }, 0,
+                  "title 1 ({a}): dvdauthor gave "},
+        FaultCase{"TitleDamagedAfterEachEncode", [](AuthorFaults& t) { DamageBeforeDvdauthor(t, false); }, 1,
+                  "title 1 ({a}) is still damaged after it was encoded again: dvdauthor gave "},
         // Nine audio streams asked for and in the source: a DVD title holds 8.
         FaultCase{"NineAudioStreams",
                   [](AuthorFaults& t) {
