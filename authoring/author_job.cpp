@@ -34,13 +34,15 @@ using namespace zorbex::planning;
 
 namespace {
 
-// What authoring adds to the encodes: the ISO 9660 and UDF file system
-// (genisoimage writes about 930 KiB of it for a DVD-Video folder), and the
-// IFO files with their backups, whose tables grow with the titles and with
-// the running time (an entry per VOBU, about two a second).
+// What authoring adds to the encodes: the ISO 9660 and UDF file system, and
+// the IFO files with their backups, whose tables grow with the titles and
+// with the running time (an entry per VOBU, about two a second). The file
+// system took 902 KiB of four titles in two title sets here, and a disc of
+// the same plan elsewhere 60 KiB more: 1 MiB is allowed, and an image that
+// still comes out larger has its last title encoded again.
 std::int64_t AuthoringAllowance(std::size_t titles, std::int64_t seconds)
 {
-    return 960 * 1024 + 2 * (8192 + 4096 * static_cast<std::int64_t>(titles) + 16 * seconds);
+    return 1024 * 1024 + 2 * (8192 + 4096 * static_cast<std::int64_t>(titles) + 16 * seconds);
 }
 
 std::string TitleFileName(std::size_t number)

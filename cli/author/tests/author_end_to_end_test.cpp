@@ -321,6 +321,37 @@ TEST_F(AuthorEndToEnd, CqAllocatesByNeedAndItsEncodesLogNoRateTrouble)
     ExpectImageFits(answer, 2, 14 * 1048576);
 }
 
+// dvdauthor and the file system taking 1 MiB more than planned (here a
+// dvdauthor that leaves a file of 1 MiB beside VIDEO_TS, which the image
+// holds): the first image comes out over the disc, the last title is
+// encoded again to leave that room, and the second image fits.
+TEST_F(AuthorEndToEnd, AnImageOverTheDiscHasItsLastTitleEncodedAgainToFit)
+{
+    const fs::path bin = work_ / "bin";
+    fs::create_directories(bin);
+    std::ofstream(bin / "dvdauthor") << "#!/bin/sh\n/usr/bin/dvdauthor \"$@\" || exit\n"
+                                        "head -c 1048576 /dev/urandom > dvd/EXTRA.BIN\n";
+    fs::permissions(bin / "dvdauthor", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const Ran run = RunProgram(Command({"mandelbrot", "testsrc2"}, "14", "cbr"), work_,
+                               bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("the image came out at "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("; encoding title 2 again at "), std::string::npos) << run.err;
+    const nlohmann::json answer = nlohmann::json::parse(run.out);
+    ASSERT_EQ(answer["titles"].size(), 2u) << run.out;
+    EXPECT_EQ(answer["titles"][0]["tries"].size(), 1u) << run.out;
+    // The last encode about 1 MiB less than the one before it (of 6.5 MiB),
+    // less what the titles had left of their budget.
+    const auto& tries = answer["titles"][1]["tries"];
+    ASSERT_GE(tries.size(), 2u) << run.out;
+    const std::int64_t before = tries[tries.size() - 2]["bytes"].get<std::int64_t>();
+    const std::int64_t last = tries.back()["bytes"].get<std::int64_t>();
+    EXPECT_GT(before - last, 800000) << run.out;
+    EXPECT_LT(before - last, 1048576 + 400000) << run.out;
+    ExpectImageFits(answer, 2, 14 * 1048576);
+}
+
 // An encoder that cannot go below 7000 kbit/s for the last title (as random
 // pixels in one pass cannot): each re-encode asks for less and gets the same
 // size, so after three re-encodes the run ends without an image.
@@ -391,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--author needs ffmpeg, ffprobe, dvdauthor, genisoimage, not found on PATH; install the Debian "
                     "packages dvdauthor ffmpeg genisoimage (apt-get install dvdauthor ffmpeg genisoimage)"},
         RefusedCase{"TargetThatCannotBeMet", {"smptebars", "testsrc2"}, "2", false,
-                    "the target cannot be met: the titles take more than the 1080063 bytes left for them even at 1 kbit/s"}),
+                    "the target cannot be met: the titles take more than the 1014527 bytes left for them even at 1 kbit/s"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 } // namespace

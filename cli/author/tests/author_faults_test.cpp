@@ -563,10 +563,10 @@ INSTANTIATE_TEST_SUITE_P(
                           GTEST_SKIP() << "no tmpfs can be mounted here (not root)";
                   },
                   // 2 titles of 3 s (2.02 s rounded up) planned at 9999 kbit/s, 3219129
-                  // bytes each, and 1015808 bytes for the IFO files and the file system;
+                  // bytes each, and 1081344 bytes for the IFO files and the file system;
                   // 8 MiB less the pages of the lock and the manifest are free.
                   1,
-                  "not enough space in {disc}: the titles, dvdauthor's folder and the image take about 20330582 bytes "
+                  "not enough space in {disc}: the titles, dvdauthor's folder and the image take about 20396118 bytes "
                   "at their peak (3 x 6438258 bytes of titles, less 0 bytes of earlier files), and 8380416 bytes are free",
                   false}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
