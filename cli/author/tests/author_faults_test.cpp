@@ -274,8 +274,14 @@ TEST_P(AuthorFaults, SaysWhatHappenedKeepsTheUsersFilesAndARerunGivesTheCleanDis
     fault.arrange(*this);
     if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure())
         return;
+    const auto began = fs::file_time_type::clock::now();
     const Ran run = RunProgram(Command(), work_, path_, signal_, signalAfter_);
     EXPECT_EQ(run.status, fault.status) << run.out << run.err;
+    // The analysis's pieces live in the run's work folder, whatever ends it.
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error))
+        if (entry.path().filename().string().starts_with("zorbex-analysis-") && entry.last_write_time(error) >= began)
+            ADD_FAILURE() << entry.path() << " was left in the system's temporary folder";
     const std::string said = run.out + run.err;
     EXPECT_NE(said.find(Filled(fault.message, *this)), std::string::npos) << said;
     EXPECT_EQ(said.find("\\n"), std::string::npos) << "a literal \\n in: " << said;
