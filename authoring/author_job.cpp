@@ -17,6 +17,7 @@
 #include "authoring/folder_lock.h"
 #include "authoring/output_files.h"
 #include "authoring/required_tools.h"
+#include "authoring/source_hash.h"
 #include "authoring/title_check.h"
 #include "authoring/title_encoder.h"
 #include "authoring/title_rates.h"
@@ -124,7 +125,8 @@ private:
         std::optional<std::string> problem; // the run ends
         std::optional<std::string> refused; // the encode is not what its source is: encoded again once
     };
-    Encoded EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes);
+    // `sourceHash`: the whole source's, read during a kept encode.
+    Encoded EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes, std::optional<std::string>& sourceHash);
     std::optional<std::string> TakeFolder();
     std::optional<std::string> CheckPeakSpace(std::int32_t firstRate);
     std::vector<std::string> CommandAt(std::size_t index, std::int32_t rate, const std::filesystem::path& output) const;
@@ -237,7 +239,8 @@ std::optional<std::int32_t> Job::RealRate(std::size_t index) const
 
 // One encode of a title into its ".part" file, checked against its source,
 // synced and renamed when it is what the source is.
-Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes)
+Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes,
+                           std::optional<std::string>& sourceHash)
 {
     const AuthorTitle& title = titles_[index];
     const std::string name = TitleFileName(index + 1);
@@ -246,6 +249,7 @@ Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& b
     RemoveQuietly(part);
     const std::filesystem::path log = folder_ / (name + ".log");
     const std::optional<SourceIdentity> before = IdentityOf(title.media->path);
+    SourceHash readingSource(title.media->path);
     const ChildOutcome outcome = RunEncode(CommandAt(index, rate, part), title.media->durationMicroseconds, log,
                                            [&](double fraction) { Advanced(rate, fraction); }, children_);
     encodeEnd_ = std::chrono::steady_clock::now();
@@ -287,6 +291,7 @@ Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& b
     if (std::optional<std::string> problem = SyncAndRename(part, final))
         return {problem, {}};
     bytes = *size;
+    sourceHash = readingSource.Join();
     return {};
 }
 
@@ -314,6 +319,10 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
             done.output != name || RegularFileSize(folder_ / name) != done.outputSize ||
             FileContentHash(folder_ / name) != done.outputHash)
             continue;
+        // Last, as it reads the whole source: a rewrite of its middle keeps
+        // its size, time, inode and ends.
+        if (done.inputHash.empty() || FileContentHash(title.media->path) != done.inputHash)
+            continue;
         result.realBytes = done.outputSize;
         result.realRate = RealRate(index);
         result.tries = done.tries;
@@ -327,11 +336,12 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
 
     std::int32_t tryRate = *rate;
     std::int64_t bytes = 0;
+    std::optional<std::string> sourceHash;
     bool checkedAgain = false;
     for (int attempt = 0;; ++attempt) {
         observer_.TitleStarted(index + 1, titles_.size(), result.file, tryRate, attempt);
         encodeStart_ = std::chrono::steady_clock::now();
-        const Encoded encoded = EncodeAt(index, tryRate, bytes);
+        const Encoded encoded = EncodeAt(index, tryRate, bytes, sourceHash);
         if (encoded.problem)
             return encoded.problem;
         if (encoded.refused) {
@@ -373,10 +383,10 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
     result.realRate = RealRate(index);
     result_.titles.push_back(result);
     const std::optional<std::string> hash = FileContentHash(folder_ / name);
-    if (identity && hash) {
+    if (identity && hash && sourceHash) {
         // The file is synced and renamed: the manifest may name it now.
         manifest_.titles.push_back({input, *identity, asked, result.plannedRate, result.plannedBytes, result.tries, name,
-                                    bytes, *hash});
+                                    bytes, *hash, *sourceHash});
         std::string problem;
         if (!WriteManifest(folder_, manifest_, problem))
             return problem;
