@@ -19,6 +19,7 @@
 #include "authoring/folder_lock.h"
 #include "authoring/output_files.h"
 #include "authoring/required_tools.h"
+#include "authoring/source_hash.h"
 #include "authoring/title_check.h"
 #include "authoring/title_encoder.h"
 #include "authoring/title_rates.h"
@@ -131,14 +132,15 @@ private:
     AuthorResult Failed(const std::string& reason);
     std::optional<std::string> EncodeTitle(std::size_t index, TitleRates& keeper);
     std::optional<std::string> EncodeWithin(std::size_t index, TitleRates& keeper, std::int32_t rate, TitleResult& result,
-                                            bool judged = true);
+                                            std::optional<std::string>& sourceHash, bool judged = true);
     bool MeasureQuality();
     std::unique_ptr<TitleRates> PlanRates(const std::vector<OpenBitRateTitle>& open, std::int64_t budget);
     struct Encoded {
         std::optional<std::string> problem; // the run ends
         std::optional<std::string> refused; // the encode is not what its source is: encoded again once
     };
-    Encoded EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes);
+    // `sourceHash`: the whole source's, read during a kept encode.
+    Encoded EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes, std::optional<std::string>& sourceHash);
     std::optional<std::string> TakeFolder();
     std::optional<std::string> MakeWorkFolder();
     std::filesystem::path Published(const std::string& name) const;
@@ -269,7 +271,8 @@ std::optional<std::int32_t> Job::RealRate(std::size_t index) const
 
 // One encode of a title into its ".part" file, checked against its source,
 // synced and renamed when it is what the source is.
-Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes)
+Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes,
+                           std::optional<std::string>& sourceHash)
 {
     const AuthorTitle& title = titles_[index];
     const std::string name = TitleFileName(index + 1);
@@ -277,6 +280,7 @@ Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& b
     const std::filesystem::path part = work_ / name;
     RemoveQuietly(part);
     const std::optional<SourceIdentity> before = IdentityOf(title.media->path);
+    SourceHash readingSource(title.media->path);
     const ChildOutcome outcome = RunEncode(CommandAt(index, rate, part), title.media->durationMicroseconds,
                                            work_ / (name + ".log"), [&](double fraction) { Advanced(rate, fraction); },
                                            children_);
@@ -321,22 +325,24 @@ Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& b
     if (std::optional<std::string> problem = SyncAndRename(part, final))
         return {problem, {}};
     bytes = *size;
+    sourceHash = readingSource.Join();
     return {};
 }
 
 // Encodes title `index` at `tryRate`, and again at a corrected rate while
 // what it takes leaves the titles after it too little room, up to
 // kMaxReencodes encodes after its first; `result` gets each try and the
-// encode kept, which `keeper` accepts.
+// encode kept, which `keeper` accepts, and `sourceHash` the hash of the
+// whole source read during that encode.
 std::optional<std::string> Job::EncodeWithin(std::size_t index, TitleRates& keeper, std::int32_t tryRate,
-                                             TitleResult& result, bool judged)
+                                             TitleResult& result, std::optional<std::string>& sourceHash, bool judged)
 {
     std::int64_t bytes = 0;
     bool checkedAgain = false;
     for (int attempt = static_cast<int>(result.tries.size());; ++attempt) {
         observer_.TitleStarted(index + 1, titles_.size(), result.file, tryRate, attempt);
         encodeStart_ = std::chrono::steady_clock::now();
-        const Encoded encoded = EncodeAt(index, tryRate, bytes);
+        const Encoded encoded = EncodeAt(index, tryRate, bytes, sourceHash);
         if (encoded.problem)
             return encoded.problem;
         if (encoded.refused) {
@@ -405,6 +411,10 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
             done.output != name || RegularFileSize(folder_ / name) != done.outputSize ||
             FileContentHash(folder_ / name) != done.outputHash)
             continue;
+        // Last, as it reads the whole source: a rewrite of its middle keeps
+        // its size, time, inode and ends.
+        if (done.inputHash.empty() || FileContentHash(title.media->path) != done.inputHash)
+            continue;
         result.realBytes = done.outputSize;
         result.realRate = RealRate(index);
         result.tries = done.tries;
@@ -416,17 +426,18 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
         return std::nullopt;
     }
 
-    if (std::optional<std::string> failed = EncodeWithin(index, keeper, *rate, result)) {
+    std::optional<std::string> sourceHash;
+    if (std::optional<std::string> failed = EncodeWithin(index, keeper, *rate, result, sourceHash)) {
         result_.titles.push_back(result);
         return failed;
     }
     const std::int64_t bytes = result.realBytes;
     result_.titles.push_back(result);
     const std::optional<std::string> hash = FileContentHash(folder_ / name);
-    if (identity && hash) {
+    if (identity && hash && sourceHash) {
         // The file is synced and renamed: the manifest may name it now.
         manifest_.titles.push_back({input, *identity, asked, result.plannedRate, result.plannedBytes, result.tries, name,
-                                    bytes, *hash});
+                                    bytes, *hash, *sourceHash});
         std::string problem;
         if (!WriteManifest(folder_, manifest_, problem, work_.Path()))
             return problem;
@@ -601,12 +612,14 @@ std::optional<std::string> Job::EncodeAgain(std::size_t index, TitleRates& rates
         rates.Reopen(index, result.realBytes);
     current_ = index;
     result.reused = false;
-    if (std::optional<std::string> failed = EncodeWithin(index, rates, rate, result, judged))
+    std::optional<std::string> sourceHash;
+    if (std::optional<std::string> failed = EncodeWithin(index, rates, rate, result, sourceHash, judged))
         return failed;
     current_ = titles_.size() - 1;
     const std::optional<std::string> hash = FileContentHash(folder_ / name);
-    if (!record || !hash)
+    if (!record || !hash || !sourceHash)
         return std::nullopt;
+    record->inputHash = *sourceHash;
     record->tries = result.tries;
     record->outputSize = result.realBytes;
     record->outputHash = *hash;

@@ -23,10 +23,14 @@ std::string Hex(XXH64_hash_t hash)
     return text;
 }
 
-// Reads up to `size` bytes at `offset` into the state; false on a read error.
-bool HashRange(int fd, XXH3_state_t* state, std::int64_t offset, std::int64_t size, std::vector<char>& buffer)
+// Reads up to `size` bytes at `offset` into the state; false on a read error
+// or when `stop` is set.
+bool HashRange(int fd, XXH3_state_t* state, std::int64_t offset, std::int64_t size, std::vector<char>& buffer,
+               const std::atomic<bool>* stop = nullptr)
 {
     while (size > 0) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed))
+            return false;
         const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(size, static_cast<std::int64_t>(buffer.size())));
         const ssize_t n = pread(fd, buffer.data(), want, offset);
         if (n < 0 && errno == EINTR)
@@ -72,12 +76,14 @@ struct State {
 
 } // namespace
 
-std::optional<std::string> FileContentHash(const std::filesystem::path& path)
+std::optional<std::string> FileContentHash(const std::filesystem::path& path, const std::atomic<bool>* stop)
 {
     OpenFile file(path);
     State hash;
     std::vector<char> buffer(kChunk);
-    if (file.fd < 0 || hash.state == nullptr || !HashRange(file.fd, hash.state, 0, file.status.st_size, buffer))
+    if (file.fd >= 0) // read once from start to end: the kernel reads ahead
+        posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (file.fd < 0 || hash.state == nullptr || !HashRange(file.fd, hash.state, 0, file.status.st_size, buffer, stop))
         return std::nullopt;
     return Hex(XXH3_64bits_digest(hash.state));
 }

@@ -22,6 +22,7 @@ nlohmann::json ToJson(const FinishedTitle& title)
             {"inputModifiedNanoseconds", title.source.modifiedNanoseconds},
             {"inputInode", title.source.inode},
             {"inputHeadTailHash", title.source.headTailHash},
+            {"inputHash", title.inputHash},
             // A list of command lines, as manifests of two-pass encodes held
             // them, so that the manifests of earlier versions are still read.
             {"requested", nlohmann::json::array({title.requested})},
@@ -41,6 +42,8 @@ FinishedTitle FromJson(const nlohmann::json& entry)
     title.source.modifiedNanoseconds = entry.at("inputModifiedNanoseconds").get<std::int64_t>();
     title.source.inode = entry.at("inputInode").get<std::uint64_t>();
     title.source.headTailHash = entry.at("inputHeadTailHash").get<std::string>();
+    // Absent in earlier versions' manifests: left empty, which no hash matches.
+    title.inputHash = entry.value("inputHash", std::string());
     const auto requested = entry.at("requested").get<std::vector<std::vector<std::string>>>();
     if (requested.size() == 1) // anything else is no command of this version: never reused
         title.requested = requested.front();

@@ -17,9 +17,9 @@ struct EncodeTry {
 };
 
 // What the output folder's manifest records of a finished title, so that a
-// run of the same command reuses it: the input as it was (path and identity),
-// the arguments the title was first asked for, and the encode that was kept
-// with the hash of its bytes.
+// run of the same command reuses it: the input as it was (path, identity and
+// whole hash), the arguments the title was first asked for, and the encode
+// that was kept with the hash of its bytes.
 struct FinishedTitle {
     std::string input;
     SourceIdentity source;
@@ -30,6 +30,9 @@ struct FinishedTitle {
     std::string output;           // the file name within the folder
     std::int64_t outputSize = 0;
     std::string outputHash;       // FileContentHash of the output
+    // FileContentHash of the source, read during its encode; empty in the
+    // manifests of earlier versions, whose titles are then encoded again.
+    std::string inputHash;
 };
 
 // The manifest: the finished titles, and every name in the folder that a job

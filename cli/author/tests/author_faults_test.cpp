@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +108,7 @@ struct FaultCase {
     std::string message; // in the answer's "error", or in the notes; "{disc}" and "{pid}" are filled in
     bool rerunGivesTheCleanDisc = true;
     const char* firstTitleOnDisc = ""; // in lsdvd's line of title 1 after the run
+    std::function<void(AuthorFaults&)> check = {}; // more checks of the run's disc
 };
 
 class AuthorFaults : public testing::TestWithParam<FaultCase> {
@@ -148,9 +150,9 @@ public:
     }
 
     static std::vector<std::string> CommandFor(const fs::path& disc, const std::vector<fs::path>& plan,
-                                               const std::vector<std::string>& extra = {})
+                                               const std::vector<std::string>& extra = {}, const std::string& mode = "cq")
     {
-        std::vector<std::string> words = {ZORBEX_ESTIMATE_BINARY, "--mode", "cq", "--size", "352x240", "--fit", "20",
+        std::vector<std::string> words = {ZORBEX_ESTIMATE_BINARY, "--mode", mode, "--size", "352x240", "--fit", "20",
                                           "--json"};
         words.insert(words.end(), extra.begin(), extra.end());
         for (const fs::path& title : plan)
@@ -182,7 +184,7 @@ public:
             }
     }
 
-    std::vector<std::string> Command() const { return CommandFor(disc_, plan_, extra_); }
+    std::vector<std::string> Command() const { return CommandFor(disc_, plan_, extra_, mode_); }
 
     // A clean run of the command, which a row then damages.
     void RunClean()
@@ -242,6 +244,7 @@ public:
     fs::path disc_;
     std::vector<fs::path> plan_;
     std::vector<std::string> extra_; // more options of the command
+    std::string mode_ = "cq";
     std::string path_;     // the faulty run's PATH; empty: the real tools
     int signal_ = 0;       // sent to the faulty run after `signalAfter_` seconds
     double signalAfter_ = 0;
@@ -251,6 +254,8 @@ public:
     std::map<fs::path, std::string> victims_;
     std::map<std::string, std::string> users_;
     std::string savedImage_; // the image before the faulty run, when a row keeps it
+    std::string oldFrame_;   // a picture of title 1 on the disc before the row's change
+    std::string freshFrame_; // the same picture on the disc of a first run of the changed sources
     SmallDisk disk_;
 
     static inline fs::path clips_;
@@ -307,6 +312,8 @@ TEST_P(AuthorFaults, SaysWhatHappenedKeepsTheUsersFilesAndARerunGivesTheCleanDis
         EXPECT_EQ(Wait(background_), 0) << "the run holding the folder";
         background_ = -1;
     }
+    if (fault.check)
+        fault.check(*this);
     if (*fault.firstTitleOnDisc != '\0') {
         const Disc disc = ReadDisc(disc_ / "dvd.iso", work_);
         ASSERT_FALSE(disc.titles.empty());
@@ -376,6 +383,96 @@ void RunBeside(AuthorFaults& test)
     test.path_.clear();
 }
 
+// A clip of 2 s of uncompressed pictures and sound (7.8 MB, more than the
+// first and last MiB), made once: clips of other pictures have the same
+// bytes of layout, so that one's frames written over another's still decode.
+fs::path RawClip(const std::string& picture)
+{
+    const fs::path clip = AuthorFaults::clips_ / (picture + "-2s-raw.avi");
+    if (fs::exists(clip))
+        return clip;
+    const fs::path part = AuthorFaults::clips_ / (picture + "-raw.part.avi");
+    const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i " + picture +
+                                "=size=352x240:rate=30000/1001 -f lavfi -i sine=sample_rate=48000 -t 2 -c:v rawvideo "
+                                "-pix_fmt yuv420p -c:a pcm_s16le -fflags +bitexact '" + part.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    fs::rename(part, clip);
+    return clip;
+}
+
+// The MD5 of the picture at 0.5 s of the disc's title set, which title 1 starts.
+std::string FrameAtHalfASecond(const fs::path& image, const fs::path& work)
+{
+    Write(work / "title-set.vob", ReadDisc(image, work).vob);
+    return RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", (work / "title-set.vob").string(), "-ss", "0.5",
+                       "-frames:v", "1", "-f", "md5", "-"},
+                      work)
+        .out;
+}
+
+// A clean run on uncompressed sources, then the middle of source 1 rewritten
+// in place with other pictures: its size, inode, time of change and first and
+// last MiB are those of the first run. The bytes rewritten are the pictures
+// of about 0.36 to 0.64 s, before the piece that CQ's analysis encodes (0.7
+// to 1.3 s of a title of 2 s), so that the plan's rates, and so the encode's
+// arguments, are those of the first run. A first run of the changed sources
+// in a folder of its own gives the disc to compare with.
+void MiddleOfSourceRewritten(AuthorFaults& t, const std::string& mode)
+{
+    constexpr std::int64_t kMiB = 1024 * 1024;
+    t.mode_ = mode;
+    t.plan_ = {t.work_ / "a.avi", t.work_ / "b.avi"};
+    fs::copy_file(RawClip("testsrc2"), t.plan_[0]);
+    fs::copy_file(RawClip("smptebars"), t.plan_[1]);
+    const std::string other = Slurp(RawClip("rgbtestsrc"));
+    t.RunClean();
+    t.oldFrame_ = FrameAtHalfASecond(t.disc_ / "dvd.iso", t.work_);
+
+    const std::string path = t.plan_[0].string();
+    const std::string before = Slurp(path);
+    struct stat was {};
+    ASSERT_EQ(stat(path.c_str(), &was), 0);
+    ASSERT_EQ(other.size(), before.size());
+    ASSERT_GT(before.size(), static_cast<std::size_t>(5 * kMiB));
+    constexpr std::int64_t kFrom = 1'400'000;
+    constexpr std::int64_t kTo = 2'500'000;
+    {
+        // Written over, not replaced: the inode stays.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(kFrom);
+        file.write(other.data() + kFrom, kTo - kFrom);
+    }
+    const struct timespec times[2] = {was.st_atim, was.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat now {};
+    ASSERT_EQ(stat(path.c_str(), &now), 0);
+    const std::string after = Slurp(path);
+    ASSERT_EQ(now.st_ino, was.st_ino);
+    ASSERT_EQ(now.st_size, was.st_size);
+    ASSERT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+    ASSERT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+    ASSERT_EQ(after.substr(0, kMiB), before.substr(0, kMiB));
+    ASSERT_EQ(after.substr(after.size() - kMiB), before.substr(before.size() - kMiB));
+    ASSERT_NE(after, before);
+
+    const fs::path fresh = t.work_ / "fresh";
+    fs::create_directories(fresh);
+    fs::copy_file(t.plan_[0], fresh / "a.avi");
+    fs::copy_file(t.plan_[1], fresh / "b.avi");
+    const Ran first = RunProgram(AuthorFaults::CommandFor(fresh / "disc", {fresh / "a.avi", fresh / "b.avi"}, {}, mode), fresh);
+    ASSERT_EQ(first.status, 0) << first.err;
+    t.freshFrame_ = FrameAtHalfASecond(fresh / "disc" / "dvd.iso", fresh);
+    // The picture checked is one of those rewritten.
+    ASSERT_NE(t.freshFrame_, t.oldFrame_);
+}
+
+// Title 1 on the disc is encoded from its source as it now is.
+void TitleOneFromTheNewSource(AuthorFaults& t)
+{
+    EXPECT_EQ(FrameAtHalfASecond(t.disc_ / "dvd.iso", t.work_), t.freshFrame_);
+    EXPECT_NE(t.freshFrame_.find("MD5="), std::string::npos) << t.freshFrame_;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, AuthorFaults,
     testing::Values(
@@ -440,6 +537,24 @@ INSTANTIATE_TEST_SUITE_P(
                                                "'; }; exec $real \"$@\"");
                   },
                   1, "title 1 ({a}) is refused: it runs 0.", false},
+        // The middle of a source rewritten in place, its size, inode, time of
+        // change and first and last MiB kept: title 1 is encoded again.
+        FaultCase{"SourceMiddleRewrittenCbr", [](AuthorFaults& t) { MiddleOfSourceRewritten(t, "cbr"); }, 0,
+                  "\"reused\":false},{\"file\"", false, "", TitleOneFromTheNewSource},
+        FaultCase{"SourceMiddleRewrittenCq", [](AuthorFaults& t) { MiddleOfSourceRewritten(t, "cq"); }, 0,
+                  "\"reused\":false},{\"file\"", false, "", TitleOneFromTheNewSource},
+        // A manifest of an earlier version, with no hash of the whole source:
+        // read, its titles encoded again.
+        FaultCase{"ManifestWithoutSourceHashes",
+                  [](AuthorFaults& t) {
+                      t.RunClean();
+                      nlohmann::json manifest = nlohmann::json::parse(Slurp(t.disc_ / "zorbex-author.json"));
+                      ASSERT_EQ(manifest["titles"].size(), 2u);
+                      for (nlohmann::json& title : manifest["titles"])
+                          ASSERT_EQ(title.erase("inputHash"), 1u);
+                      Write(t.disc_ / "zorbex-author.json", manifest.dump());
+                  },
+                  0, "\"reused\":false},{\"file\""},
         // What the program did not make.
         FaultCase{"UsersFilesAndFoldersInTheWay",
                   [](AuthorFaults& t) {
