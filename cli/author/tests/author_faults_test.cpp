@@ -295,6 +295,8 @@ TEST_P(AuthorFaults, SaysWhatHappenedKeepsTheUsersFilesAndARerunGivesTheCleanDis
         kill(planter_, SIGKILL);
         Wait(planter_);
         planter_ = -1;
+        // An ln started by the loop may still be planting its link.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         for (const std::string& name : planted_)
             fs::remove(disc_ / name); // the user removes the links
     }
@@ -302,8 +304,9 @@ TEST_P(AuthorFaults, SaysWhatHappenedKeepsTheUsersFilesAndARerunGivesTheCleanDis
         EXPECT_EQ(Slurp(disc_ / name), content) << name << " of the user's was changed";
     for (const auto& [path, content] : victims_) {
         EXPECT_EQ(Slurp(path), content) << path << ", outside the folder, was changed";
-        if (fs::is_directory(path.parent_path() / "folder"))
+        if (fs::is_directory(path.parent_path() / "folder")) {
             EXPECT_TRUE(fs::is_empty(path.parent_path() / "folder")) << "a folder outside the folder was written into";
+        }
     }
     if (!savedImage_.empty()) {
         EXPECT_TRUE(Slurp(disc_ / "dvd.iso") == savedImage_) << "the finished image was not kept";
