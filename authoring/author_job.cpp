@@ -128,7 +128,7 @@ private:
     // `sourceHash`: the whole source's, read during a kept encode.
     Encoded EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes, std::optional<std::string>& sourceHash);
     std::optional<std::string> TakeFolder();
-    std::optional<std::string> CheckPeakSpace(std::int32_t firstRate);
+    std::optional<std::string> CheckPeakSpace(const TitleRates& rates);
     std::vector<std::string> CommandAt(std::size_t index, std::int32_t rate, const std::filesystem::path& output) const;
     EncodeSettings SettingsAt(std::size_t index, std::int32_t rate) const;
     std::optional<std::int32_t> RealRate(std::size_t index) const;
@@ -331,6 +331,11 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
         observer_.TitleFinished(index + 1, done.outputSize, result.plannedBytes, true);
         manifest_.titles.push_back(done);
         result_.titles.push_back(result);
+        // Written now too: after a title encoded in this run, the manifest
+        // on the disk lists that one and would lose this.
+        std::string problem;
+        if (!WriteManifest(folder_, manifest_, problem))
+            return problem;
         return std::nullopt;
     }
 
@@ -602,12 +607,14 @@ std::unique_ptr<TitleRates> Job::PlanRates(const std::vector<OpenBitRateTitle>& 
 
 // At their peak the titles, dvdauthor's folder and the image are on the disk
 // at once: about three times the titles, less what this program's earlier
-// files, replaced as it goes, already hold.
-std::optional<std::string> Job::CheckPeakSpace(std::int32_t firstRate)
+// files, replaced as it goes, already hold. The titles at the rates planned
+// for them: in CQ an easy title's average is far below the fit's rate.
+std::optional<std::string> Job::CheckPeakSpace(const TitleRates& rates)
 {
     std::int64_t titles = 0;
-    for (const AuthorTitle& title : titles_)
-        titles += PlannedBytes(title.title, firstRate);
+    const std::optional<std::vector<std::int32_t>> planned = rates.PlannedRates();
+    for (std::size_t i = 0; planned && i < planned->size(); ++i)
+        titles += rates.PlannedBytes(i, (*planned)[i]);
     std::int64_t held = 0;
     for (const std::string& name : manifest_.made) {
         // The titles and the temporary files; the image stays until the new
@@ -669,13 +676,13 @@ AuthorResult Job::Go()
     if (!result_.firstRate)
         return Failed("the target cannot be met: the titles take more than the " + std::to_string(keeper.SpaceLeft()) +
                       " bytes left for them even at 1 kbit/s");
-    if (std::optional<std::string> problem = CheckPeakSpace(*result_.firstRate))
-        return Failed(*problem);
 
     const std::unique_ptr<TitleRates> rates = PlanRates(open, keeper.SpaceLeft());
     if (!rates)
         return Failed(Cancelled() ? "stopped" : "the target cannot be met: the titles' measured sizes take more than the " +
                                                     std::to_string(keeper.SpaceLeft()) + " bytes left for them");
+    if (std::optional<std::string> problem = CheckPeakSpace(*rates))
+        return Failed(*problem);
     observer_.Began(titles_.size());
     for (current_ = 0; current_ < titles_.size(); ++current_) {
         if (Cancelled())

@@ -29,6 +29,9 @@ public:
                                                        std::int64_t realBytes) const = 0;
     virtual void Accept(std::size_t index, std::int64_t realBytes) = 0;
     virtual std::int64_t SpaceLeft() const = 0;
+    // Each title's rate as planned before the first encode; empty when the
+    // titles cannot fit.
+    virtual std::optional<std::vector<std::int32_t>> PlannedRates() const = 0;
     // The rate is the video's average, its peaks up to the ceiling.
     virtual bool Allocated() const = 0;
 };
@@ -45,6 +48,7 @@ public:
     }
     void Accept(std::size_t index, std::int64_t realBytes) override { keeper_.Accept(index, realBytes); }
     std::int64_t SpaceLeft() const override { return keeper_.SpaceLeft(); }
+    std::optional<std::vector<std::int32_t>> PlannedRates() const override;
     bool Allocated() const override { return false; }
 
 private:
@@ -65,6 +69,7 @@ public:
     std::optional<FitKeeper::Correction> Judge(std::size_t index, std::int32_t rate, std::int64_t realBytes) const override;
     void Accept(std::size_t, std::int64_t realBytes) override { used_ += realBytes; }
     std::int64_t SpaceLeft() const override { return budget_ - used_; }
+    std::optional<std::vector<std::int32_t>> PlannedRates() const override;
     bool Allocated() const override { return true; }
 
     // The allocation of titles `index` on within the space left.
