@@ -93,13 +93,12 @@ AuthorResult Job::Go()
     if (!result_.firstRate)
         return Failed("the target cannot be met: the titles take more than the " + std::to_string(keeper.SpaceLeft()) +
                       " bytes left for them even at 1 kbit/s");
-    if (std::optional<std::string> problem = CheckPeakSpace(*result_.firstRate))
-        return Failed(*problem);
-
     const std::unique_ptr<TitleRates> rates = PlanRates(open, keeper.SpaceLeft());
     if (!rates)
         return Failed(Cancelled() ? "stopped" : "the target cannot be met: the titles' measured sizes take more than the " +
                                                     std::to_string(keeper.SpaceLeft()) + " bytes left for them");
+    if (std::optional<std::string> problem = CheckPeakSpace(*rates))
+        return Failed(*problem);
     observer_.Began(titles_.size());
     for (current_ = 0; current_ < titles_.size(); ++current_) {
         if (Cancelled())

@@ -97,7 +97,7 @@ private:
     std::optional<std::string> TakeFolder();
     std::optional<std::string> MakeWorkFolder();
     std::filesystem::path Published(const std::string& name) const;
-    std::optional<std::string> CheckPeakSpace(std::int32_t firstRate);
+    std::optional<std::string> CheckPeakSpace(const TitleRates& rates);
     std::vector<std::string> CommandAt(std::size_t index, std::int32_t rate, const std::filesystem::path& output) const;
     EncodeSettings SettingsAt(std::size_t index, std::int32_t rate) const;
     std::optional<std::int32_t> RealRate(std::size_t index) const;

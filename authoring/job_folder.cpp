@@ -169,26 +169,24 @@ std::filesystem::path Job::Published(const std::string& name) const
 
 // At their peak the titles, dvdauthor's folder and the image are on the disk
 // at once: about three times the titles, less what this program's earlier
-// files, replaced as it goes, already hold.
-std::optional<std::string> Job::CheckPeakSpace(std::int32_t firstRate)
+// files, replaced as it goes, already hold. The titles at the rates planned
+// for them: in CQ an easy title's average is far below the fit's rate.
+std::optional<std::string> Job::CheckPeakSpace(const TitleRates& rates)
 {
     std::int64_t titles = 0;
-    for (const AuthorTitle& title : titles_)
-        titles += PlannedBytes(title.title, firstRate);
+    const std::optional<std::vector<std::int32_t>> planned = rates.PlannedRates();
+    for (std::size_t i = 0; planned && i < planned->size(); ++i)
+        titles += rates.PlannedBytes(i, (*planned)[i]);
     std::int64_t held = 0;
     for (const std::string& name : manifest_.made) {
-        // The titles and the temporary files; the image stays until the new
-        // one is complete, and the rest is small.
-        if (!name.ends_with(".mpg") && !name.ends_with(kPartSuffix))
+        // The titles, replaced one by one; the image stays until the new one
+        // is complete, the work folder of an earlier run is cleared already,
+        // and the rest is small.
+        if (!name.ends_with(".mpg"))
             continue;
         if (const std::optional<std::int64_t> size = RegularFileSize(folder_ / name))
             held += *size;
     }
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(folder_ / (std::string("dvd") + kPartSuffix), error), end;
-         !error && it != end; it.increment(error))
-        if (const std::optional<std::int64_t> size = RegularFileSize(it->path()))
-            held += *size;
     const std::int64_t needed = 3 * titles + AuthoringAllowance(titles_.size(), 0) - held;
     const std::optional<std::int64_t> free = FreeBytes(folder_);
     if (free && *free < needed)

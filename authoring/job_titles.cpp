@@ -204,6 +204,11 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
         observer_.TitleFinished(index + 1, done.outputSize, result.plannedBytes, true);
         manifest_.titles.push_back(done);
         result_.titles.push_back(result);
+        // Written now too: after a title encoded in this run, the manifest
+        // on the disk lists that one and would lose this.
+        std::string problem;
+        if (!WriteManifest(folder_, manifest_, problem, work_.Path()))
+            return problem;
         return std::nullopt;
     }
 

@@ -10,8 +10,6 @@ namespace zorbex::authoring {
 
 namespace {
 
-constexpr std::size_t kManifestLimit = 4 * 1024 * 1024;
-
 nlohmann::json ToJson(const FinishedTitle& title)
 {
     nlohmann::json tries = nlohmann::json::array();
@@ -57,12 +55,6 @@ FinishedTitle FromJson(const nlohmann::json& entry)
     return title;
 }
 
-// A name of the folder itself, never a path that leads out of it.
-bool PlainName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
 } // namespace
 
 bool Manifest::Made(const std::string& name) const
@@ -77,34 +69,20 @@ Manifest ReadManifest(const std::filesystem::path& folder)
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(folder / kManifestName, error)))
         return {};
-    const std::optional<std::string> text = ReadSmallRegularFile(folder / kManifestName, kManifestLimit);
-    if (!text)
+    const std::optional<std::string> text = ReadSmallRegularFile(folder / kManifestName, planning::kAuthorManifestLimit);
+    // The names made, as a plan's folder listing reads them: an entry of an
+    // older version made its output, though it cannot be reused.
+    std::optional<planning::MadeNames> made = text ? planning::MadeNamesOfManifest(*text) : std::nullopt;
+    if (!made)
         return foreign;
     Manifest manifest;
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception&) {
-        return foreign;
-    }
-    if (!json.is_object() || !json.contains("titles"))
-        return foreign;
-    manifest.older = !json.contains("made");
-    try {
-        for (const nlohmann::json& name : json.value("made", nlohmann::json::array()))
-            if (name.is_string() && PlainName(name.get<std::string>()))
-                manifest.made.push_back(name.get<std::string>());
-    } catch (const nlohmann::json::exception&) {
-        manifest.made.clear();
-    }
+    manifest.made = std::move(made->names);
+    manifest.older = made->older;
+    const nlohmann::json json = nlohmann::json::parse(*text);
     for (const nlohmann::json& entry : json.value("titles", nlohmann::json::array())) {
-        // An entry of an older version made its output, though it cannot be reused.
-        if (entry.is_object() && entry.contains("output") && entry["output"].is_string() &&
-            PlainName(entry["output"].get<std::string>()) && !manifest.Made(entry["output"].get<std::string>()))
-            manifest.made.push_back(entry["output"].get<std::string>());
         try {
             FinishedTitle title = FromJson(entry);
-            if (PlainName(title.output))
+            if (planning::PlainName(title.output))
                 manifest.titles.push_back(std::move(title));
         } catch (const nlohmann::json::exception&) {
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "authoring/content_hash.h"
+#include "planning/author_outputs.h"
 
 namespace zorbex::authoring {
 
@@ -49,7 +50,8 @@ struct Manifest {
     bool Made(const std::string& name) const;
 };
 
-inline constexpr const char* kManifestName = "zorbex-author.json";
+// Its name, which a plan's folder listing knows too (planning::AuthorOutputsIn).
+inline constexpr const char* kManifestName = planning::kAuthorManifestName;
 
 // The manifest; empty when it is missing, and empty and foreign when the file
 // of its name is too large (over 4 MiB), not a regular file or not a

@@ -23,6 +23,14 @@ std::int64_t CommonRates::PlannedBytes(std::size_t index, std::int32_t rate) con
     return authoring::PlannedBytes(titles_[index], rate);
 }
 
+std::optional<std::vector<std::int32_t>> CommonRates::PlannedRates() const
+{
+    const std::optional<std::int32_t> rate = keeper_.RateFor(0);
+    if (!rate)
+        return std::nullopt;
+    return std::vector<std::int32_t>(titles_.size(), *rate);
+}
+
 AllocatedRates::AllocatedRates(std::vector<AllocationTitle> titles, std::int64_t budgetBytes)
     : titles_(std::move(titles))
     , budget_(budgetBytes)
@@ -50,6 +58,17 @@ std::optional<std::int32_t> AllocatedRates::RateFor(std::size_t index) const
     if (!allocation)
         return std::nullopt;
     return allocation->titles.front().averageKbits;
+}
+
+std::optional<std::vector<std::int32_t>> AllocatedRates::PlannedRates() const
+{
+    const std::optional<Allocation> allocation = AllocationFrom(0, SpaceLeft());
+    if (!allocation)
+        return std::nullopt;
+    std::vector<std::int32_t> rates;
+    for (const AllocatedTitle& title : allocation->titles)
+        rates.push_back(title.averageKbits);
+    return rates;
 }
 
 std::int64_t AllocatedRates::PlannedBytes(std::size_t index, std::int32_t rate) const

@@ -34,6 +34,9 @@ public:
     // The titles may take `bytes` less than planned: the authoring added more.
     virtual void Shrink(std::int64_t bytes) = 0;
     virtual std::int64_t SpaceLeft() const = 0;
+    // Each title's rate as planned before the first encode; empty when the
+    // titles cannot fit.
+    virtual std::optional<std::vector<std::int32_t>> PlannedRates() const = 0;
     // The rate is the video's average, its peaks up to the ceiling.
     virtual bool Allocated() const = 0;
 };
@@ -52,6 +55,7 @@ public:
     void Reopen(std::size_t index, std::int64_t realBytes) override { keeper_.Reopen(index, realBytes); }
     void Shrink(std::int64_t bytes) override { keeper_.Shrink(bytes); }
     std::int64_t SpaceLeft() const override { return keeper_.SpaceLeft(); }
+    std::optional<std::vector<std::int32_t>> PlannedRates() const override;
     bool Allocated() const override { return false; }
 
 private:
@@ -74,6 +78,7 @@ public:
     void Reopen(std::size_t, std::int64_t realBytes) override { used_ -= realBytes; }
     void Shrink(std::int64_t bytes) override { budget_ -= bytes; }
     std::int64_t SpaceLeft() const override { return budget_ - used_; }
+    std::optional<std::vector<std::int32_t>> PlannedRates() const override;
     bool Allocated() const override { return true; }
 
     // The allocation of titles `index` on within the space left.

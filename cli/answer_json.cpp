@@ -185,9 +185,11 @@ std::string AnswerJson(const PlanAnswer& answer)
 {
     return ObjectLine([&](JsonWriter& json) {
         WriteDisc(json, answer.disc, answer.limit);
-        if (!answer.skipped.empty()) {
+        if (!answer.skipped.empty() || !answer.authorOutputs.empty()) {
             json.Key("skipped").BeginArray();
             for (const auto& path : answer.skipped)
+                json.Bytes(path.string());
+            for (const auto& path : answer.authorOutputs)
                 json.Bytes(path.string());
             json.EndArray();
         }

@@ -304,12 +304,15 @@ std::string PlanTable(const PlanAnswer& answer, std::string_view separator)
     return table + format(total, true);
 }
 
-// "Skipped:  films/._film.mkv (a hidden file)" for each, escaped as every name.
-std::string SkippedRows(const std::vector<std::filesystem::path>& skipped)
+// "Skipped:  films/._film.mkv (a hidden file)" for each, escaped as every
+// name, then the outputs of --author runs into the folders.
+std::string SkippedRows(const PlanAnswer& answer)
 {
     std::string rows;
-    for (const auto& path : skipped)
+    for (const auto& path : answer.skipped)
         rows += Row("Skipped", VisibleText(path.string()) + " (a hidden file)");
+    for (const auto& path : answer.authorOutputs)
+        rows += Row("Skipped", VisibleText(path.string()) + " (an output of this authoring folder, not a title)");
     return rows;
 }
 
@@ -350,7 +353,7 @@ std::string AnswerText(const PlanAnswer& answer, std::string_view decimalSeparat
         if (answer.totalVobAtLowest)
             text += "At 1 kbit/s their VOB sizes add up to " + HundredthsText(*answer.totalVobAtLowest, separator) +
                     " MB.\n";
-        return text + UnitRow() + SkippedRows(answer.skipped);
+        return text + UnitRow() + SkippedRows(answer);
     }
     text += CeilingRow(answer.ceilingHeld, answer.bitRate);
     text += "Highest common bit rate at which the titles stay below " + limit + " MB: " +
@@ -362,7 +365,7 @@ std::string AnswerText(const PlanAnswer& answer, std::string_view decimalSeparat
             text += Row("Adjusted", (title.line > 0 ? "line " + std::to_string(title.line)
                                                     : VisibleText(title.media ? title.media->path.filename().string() : "")) +
                                         ": " + AdjustedText(writeBack, title.request.mode));
-    text += UnitRow() + SkippedRows(answer.skipped);
+    text += UnitRow() + SkippedRows(answer);
     bool firstFile = true;
     for (const PlanTitleAnswer& title : answer.titles) {
         if (!title.media)

@@ -67,6 +67,7 @@ struct PlanTitleAnswer {
 struct PlanAnswer {
     std::optional<DiscAnswer> disc;
     std::vector<std::filesystem::path> skipped; // hidden files of folders
+    std::vector<std::filesystem::path> authorOutputs; // files of folders that an --author run into them made
     FitLimit limit;
     std::optional<std::int32_t> bitRate;
     bool ceilingHeld = false;

@@ -23,10 +23,12 @@ struct AuthoringTitle {
     std::optional<media::MediaInfo> media; // empty for a plan line with a running time only
 };
 
-// Runs --author for the titles of a plan. The command's library does not
-// carry it: the program passes it in, so that the library and its tests need
-// no encoder, and the authoring code depends on the plan and not the reverse.
-using PlanAuthor = std::function<int(const CommandLine&, const std::vector<AuthoringTitle>&, std::ostream& out,
-                                     std::ostream& err)>;
+// Runs --author for the titles of a plan, with the plan's notes (files of its
+// folders that are no titles) given as the job's own. The command's library
+// does not carry it: the program passes it in, so that the library and its
+// tests need no encoder, and the authoring code depends on the plan and not
+// the reverse.
+using PlanAuthor = std::function<int(const CommandLine&, const std::vector<AuthoringTitle>&,
+                                     const std::vector<std::string>& notes, std::ostream& out, std::ostream& err)>;
 
 } // namespace zorbex::cli

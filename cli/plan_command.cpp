@@ -84,12 +84,16 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
         std::vector<AuthoringTitle> authoring;
         for (std::size_t i = 0; i < titles.size(); ++i)
             authoring.push_back({Place(planned[i]), titles[i], planned[i].title.audioRates, planned[i].media});
-        return (*author)(commandLine, authoring, out, err);
+        std::vector<std::string> notes;
+        for (const std::filesystem::path& path : collected.authorOutputs)
+            notes.push_back(path.string() + " is an output of this authoring folder, not a title; left out");
+        return (*author)(commandLine, authoring, notes, out, err);
     }
 
     PlanAnswer answer;
     answer.disc = DiscAnswerFor(commandLine);
     answer.skipped = collected.skipped;
+    answer.authorOutputs = collected.authorOutputs;
     answer.limit = *commandLine.fit;
     try {
         const CeilingFit fit = FitForAnswer(titles, *commandLine.fit, commandLine.encoderArgs);

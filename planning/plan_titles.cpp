@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "planning/audio_tracks.h"
+#include "planning/author_outputs.h"
 #include "planning/plan_input.h"
 #include "media/media_module.h"
 
@@ -21,6 +22,7 @@ struct PlanSource {
 struct PlanSources {
     std::vector<PlanSource> sources;
     std::vector<std::filesystem::path> skipped;
+    std::vector<std::filesystem::path> authorOutputs;
     std::optional<std::string> problem;
 };
 
@@ -45,12 +47,17 @@ PlanSources ExpandPlanArguments(const std::vector<std::string>& arguments, const
         }
         std::vector<std::filesystem::path> videos;
         const std::size_t skippedBefore = expanded.skipped.size();
+        const std::size_t outputsBefore = expanded.authorOutputs.size();
+        // An --author run into this folder made these: its titles are encodes, not titles.
+        const std::vector<std::string> made = AuthorOutputsIn(path);
         for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
             std::error_code typeError;
             if (!it->is_regular_file(typeError) || !HasVideoExtension(it->path()))
                 continue;
             if (it->path().filename().string().starts_with('.'))
                 expanded.skipped.push_back(it->path());
+            else if (std::find(made.begin(), made.end(), it->path().filename().string()) != made.end())
+                expanded.authorOutputs.push_back(it->path());
             else
                 videos.push_back(it->path());
         }
@@ -62,10 +69,13 @@ PlanSources ExpandPlanArguments(const std::vector<std::string>& arguments, const
             expanded.problem = "the folder " + argument + " holds no video file";
             if (expanded.skipped.size() > skippedBefore)
                 expanded.problem->append(" but hidden ones, which are skipped");
+            else if (expanded.authorOutputs.size() > outputsBefore)
+                expanded.problem->append(" but the outputs of an --author run into it, which are no titles");
             return expanded;
         }
         std::sort(videos.begin(), videos.end());
         std::sort(expanded.skipped.begin() + static_cast<std::ptrdiff_t>(skippedBefore), expanded.skipped.end());
+        std::sort(expanded.authorOutputs.begin() + static_cast<std::ptrdiff_t>(outputsBefore), expanded.authorOutputs.end());
         for (auto& video : videos)
             expanded.sources.push_back({PlanSource::Kind::VideoFile, std::move(video)});
     }
@@ -163,6 +173,7 @@ CollectedTitles CollectTitles(const PlanArguments& arguments, std::istream& in)
         return collected;
     }
     collected.skipped = std::move(sources.skipped);
+    collected.authorOutputs = std::move(sources.authorOutputs);
     std::vector<PlannedTitle>& planned = collected.titles;
     for (const PlanSource& source : sources.sources) {
         if (source.kind == PlanSource::Kind::PlanFile) {

@@ -38,6 +38,8 @@ std::string Place(const PlannedTitle& planned);
 // plan file, read from `in` for "-". A folder's hidden files (names beginning
 // with a full stop, such as the "._film.mkv" files that macOS leaves on other
 // disks) are no titles: those with a video extension are listed in `skipped`.
+// Nor are the files that the manifest of an --author run into the folder
+// names as made (its encoded titles): listed in `authorOutputs`.
 // The encodes' output folder is never read as a folder of titles: a second
 // run would take the first one's encodes for titles. The problem text when an
 // argument or a file of it cannot be read.
@@ -54,6 +56,7 @@ struct PlanArguments {
 struct CollectedTitles {
     std::vector<PlannedTitle> titles;
     std::vector<std::filesystem::path> skipped;
+    std::vector<std::filesystem::path> authorOutputs;
     std::optional<std::string> problem;
 };
 CollectedTitles CollectTitles(const PlanArguments& arguments, std::istream& in);

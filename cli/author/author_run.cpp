@@ -49,13 +49,15 @@ AuthorRequest AuthorRequestOf(const CommandLine& commandLine, const std::vector<
     return request;
 }
 
-int RunAuthor(const CommandLine& commandLine, const std::vector<AuthoringTitle>& titles, std::ostream& out,
-              std::ostream& err)
+int RunAuthor(const CommandLine& commandLine, const std::vector<AuthoringTitle>& titles,
+              const std::vector<std::string>& notes, std::ostream& out, std::ostream& err)
 {
     CancelToken cancel;
     CancelOnStopSignals(cancel);
     const std::unique_ptr<ProgressView> view =
         MakeProgressView(commandLine.json, isatty(STDERR_FILENO) == 1, STDERR_FILENO);
+    for (const std::string& note : notes)
+        view->Note(note);
     const AuthorResult result = RunAuthorJob(AuthorRequestOf(commandLine, titles), *view, cancel);
     view->Finish();
     std::optional<std::string> problem;

@@ -14,8 +14,8 @@ namespace zorbex::cli::author {
 authoring::AuthorRequest AuthorRequestOf(const CommandLine& commandLine, const std::vector<AuthoringTitle>& titles);
 
 // --author: runs the job with SIGINT, SIGTERM and SIGHUP cancelling it and its
-// progress on standard error, then reports.
-int RunAuthor(const CommandLine& commandLine, const std::vector<AuthoringTitle>& titles, std::ostream& out,
-              std::ostream& err);
+// progress on standard error, the plan's notes first, then reports.
+int RunAuthor(const CommandLine& commandLine, const std::vector<AuthoringTitle>& titles,
+              const std::vector<std::string>& notes, std::ostream& out, std::ostream& err);
 
 } // namespace zorbex::cli::author

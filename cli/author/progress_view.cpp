@@ -36,15 +36,24 @@ std::string Percent(double fraction)
     return text;
 }
 
-class QuietView final : public ProgressView {
+// Standard error as a file or a pipe: no live lines, but each note as a
+// plain line of its own, since a note may say that the disc lacks something.
+class PlainView final : public ProgressView {
 public:
+    explicit PlainView(int fd)
+        : fd_(fd)
+    {
+    }
     void Began(std::size_t) override {}
     void TitleStarted(std::size_t, std::size_t, const std::string&, std::int32_t, int) override {}
     void Advanced(const authoring::AuthorProgress&) override {}
     void TitleFinished(std::size_t, std::int64_t, std::int64_t, bool) override {}
-    void Note(const std::string&) override {}
+    void Note(const std::string& text) override { WriteAll(fd_, VisibleText(text) + "\n"); }
     void PhaseStarted(authoring::AuthorPhase, const std::string&) override {}
     void Finish() override {}
+
+private:
+    int fd_;
 };
 
 // Keeps two live lines at the bottom: the current title and the bar. Finished
@@ -205,7 +214,7 @@ std::unique_ptr<ProgressView> MakeProgressView(bool json, bool terminal, int fd)
         return std::make_unique<JsonView>(fd);
     if (terminal)
         return std::make_unique<TerminalView>(fd);
-    return std::make_unique<QuietView>();
+    return std::make_unique<PlainView>(fd);
 }
 
 std::string ClockText(double seconds)

@@ -9,9 +9,10 @@
 
 namespace zorbex::cli::author {
 
-// The command line's two views of an authoring job on standard error: on a
+// The command line's views of an authoring job on standard error: on a
 // terminal, one line per title and an overall bar with the time spent and
-// the time left; with --json, one JSON object per line; otherwise nothing.
+// the time left; with --json, one JSON object per line; otherwise (a file or
+// a pipe) each note as a plain line.
 class ProgressView : public authoring::AuthorObserver {
 public:
     // Clears the terminal's live lines before the report.

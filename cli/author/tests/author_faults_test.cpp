@@ -476,6 +476,52 @@ void TitleOneFromTheNewSource(AuthorFaults& t)
     EXPECT_NE(t.freshFrame_.find("MD5="), std::string::npos) << t.freshFrame_;
 }
 
+// The clips moved into the authoring folder and authored there once: the
+// run that meets the fault is a second one, which leaves the titles out.
+void ClipsInTheAuthoringFolder(AuthorFaults& t)
+{
+    fs::create_directories(t.disc_);
+    fs::rename(t.work_ / "a.mkv", t.disc_ / "a.mkv");
+    fs::rename(t.work_ / "b.mkv", t.disc_ / "b.mkv");
+    t.plan_ = {t.disc_};
+    t.RunClean();
+}
+
+// A plan of the authoring folder (no --author) lists the two clips alone, and
+// names the encodes as skipped: with --json and --encoder-args ...
+void PlanOfTheFolderInJson(AuthorFaults& t)
+{
+    const Ran plan = RunProgram({ZORBEX_ESTIMATE_BINARY, "--mode", "cq", "--size", "352x240", "--fit", "20", "--json",
+                                 "--plan", t.disc_.string(), "--encoder-args", "ffmpeg"},
+                                t.work_);
+    ASSERT_EQ(plan.status, 0) << plan.out << plan.err;
+    const nlohmann::json answer = nlohmann::json::parse(plan.out);
+    std::vector<std::string> files;
+    for (const nlohmann::json& title : answer["titles"])
+        files.push_back(title["file"]["file"].get<std::string>());
+    EXPECT_EQ(files, (std::vector<std::string>{(t.disc_ / "a.mkv").string(), (t.disc_ / "b.mkv").string()}));
+    EXPECT_EQ(answer["skipped"], nlohmann::json::array({(t.disc_ / "title-01.mpg").string(), (t.disc_ / "title-02.mpg").string()}));
+}
+
+// ... and as text, where each encode has a row of its own.
+void PlanOfTheFolderAsText(AuthorFaults& t)
+{
+    const Ran plan = RunProgram({ZORBEX_ESTIMATE_BINARY, "--mode", "cq", "--size", "352x240", "--fit", "20", "--plan",
+                                 t.disc_.string()},
+                                t.work_);
+    ASSERT_EQ(plan.status, 0) << plan.out << plan.err;
+    for (const char* name : {"title-01.mpg", "title-02.mpg"})
+        EXPECT_NE(plan.out.find("Skipped:           " + (t.disc_ / name).string() +
+                                " (an output of this authoring folder, not a title)\n"),
+                  std::string::npos)
+            << plan.out;
+    EXPECT_NE(plan.out.find("a.mkv"), std::string::npos) << plan.out;
+    EXPECT_NE(plan.out.find("b.mkv"), std::string::npos) << plan.out;
+    // Named in its row of skipped files alone, neither in the table nor read from.
+    const std::string name = "title-01.mpg";
+    EXPECT_EQ(plan.out.find(name), plan.out.rfind(name)) << plan.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, AuthorFaults,
     testing::Values(
@@ -515,6 +561,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageTitleOne(t, [](std::string& bytes) { std::fill_n(bytes.begin() + 100000, 200000, '\0'); });
                   },
                   0, "\"reused\":false},{\"file\""},
+        // The run after the one that encoded title 1 again reuses title 2:
+        // a title reused after an encode stays recorded.
+        FaultCase{"RunAfterATitleWasEncodedAgain",
+                  [](AuthorFaults& t) {
+                      DamageTitleOne(t, [](std::string& bytes) { std::fill_n(bytes.begin() + 100000, 200000, '\0'); });
+                      const Ran again = RunProgram(t.Command(), t.work_);
+                      ASSERT_EQ(again.status, 0) << again.err;
+                      ASSERT_NE(again.out.find("\"reused\":false},{\"file\""), std::string::npos) << again.out;
+                  },
+                  0, "\"reused\":true}]"},
         FaultCase{"TitleMadeAllZeros",
                   [](AuthorFaults& t) {
                       DamageTitleOne(t, [](std::string& bytes) { bytes.assign(bytes.size(), '\0'); });
@@ -625,6 +681,13 @@ INSTANTIATE_TEST_SUITE_P(
                       t.RunClean();
                   },
                   0, "\"reused\":true}]"},
+        // The folder's encodes are no titles of a plan of it, in any mode.
+        FaultCase{"AuthoringFolderAuthoredAgain", ClipsInTheAuthoringFolder, 0,
+                  "\"text\":\"{disc}/title-01.mpg is an output of this authoring folder, not a title; left out\"", false,
+                  "", PlanOfTheFolderInJson},
+        FaultCase{"AuthoringFolderPlannedAsText", ClipsInTheAuthoringFolder, 0,
+                  "\"text\":\"{disc}/title-02.mpg is an output of this authoring folder, not a title; left out\"", false,
+                  "", PlanOfTheFolderAsText},
         // Children whose log says little or too much.
         FaultCase{"FfmpegCrashesAfterItsBanner",
                   [](AuthorFaults& t) { FaultyFirstEncode(t, "echo 'ffmpeg version 5.1.4' >&2; kill -SEGV $$"); }, 1,
@@ -683,15 +746,21 @@ INSTANTIATE_TEST_SUITE_P(
                   1, "\"error\":\"cannot make the lock file {disc}/zorbex-author.lock: Read-only file system\"", false},
         FaultCase{"TooLittleSpaceForThePeak",
                   [](AuthorFaults& t) {
-                      if (!t.disk_.Mount(t.disc_, 8))
+                      if (!t.disk_.Mount(t.disc_, 4))
                           GTEST_SKIP() << "no tmpfs can be mounted here (not root)";
                   },
-                  // 2 titles of 3 s (2.02 s rounded up) planned at 9999 kbit/s, 3219129
-                  // bytes each, and 1081344 bytes for the IFO files and the file system;
-                  // 8 MiB less the pages of the lock and the manifest are free.
+                  // The titles at the averages CQ plans for them (the run's note: 3777 and
+                  // 194 kbit/s, the finest quantiser), not at the fit's 9999 kbit/s: with
+                  // 224 kbit/s of audio over the files' 2.016 s, in packs of 2048 bytes
+                  // carrying 2018 and 28 kbit/s of navigation packs,
+                  // ((3777 + 224) x 2048 / 2018 + 28) x 2.016 x 125 = 1030296.8 -> 1030297
+                  // ((194 + 224) x 2048 / 2018 + 28) x 2.016 x 125 = 113957.9 -> 113958,
+                  // 1144255 bytes; 3 x 1144255 + 1081344 for the IFO files and the file
+                  // system = 4514109; 4 MiB less the pages of the lock and the manifest
+                  // (4194304 - 8192) are free.
                   1,
-                  "not enough space in {disc}: the titles, dvdauthor's folder and the image take about 20396118 bytes "
-                  "at their peak (3 x 6438258 bytes of titles, less 0 bytes of earlier files), and 8380416 bytes are free",
+                  "not enough space in {disc}: the titles, dvdauthor's folder and the image take about 4514109 bytes "
+                  "at their peak (3 x 1144255 bytes of titles, less 0 bytes of earlier files), and 4186112 bytes are free",
                   false}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
