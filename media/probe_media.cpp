@@ -71,8 +71,10 @@ constexpr std::int64_t kBytesToRecognise = 64LL << 20;
     if (input.RanOutOfBytes())
         Fail(path, "gave up after reading " + std::to_string(kBytesToRecognise >> 20) + " MB " + doing +
                        " (damaged, or padded with data that is no video)");
-    Fail(path, TimeOutCause({input.BytesRead(), input.Size(), input.Elapsed(), input.TimeInReads()}, limits.timeBudget,
-                            doing));
+    // The figures of the stall alone: what came before it was read well.
+    Fail(path, TimeOutCause({input.BytesSinceProgress(), input.Size(), input.SinceProgress(),
+                             input.TimeInReadsSinceProgress()},
+                            limits.timeBudget, doing));
 }
 
 Context Open(const std::filesystem::path& path, BoundedInput& input, const ProbeLimits& limits)
@@ -190,12 +192,14 @@ std::optional<std::int64_t> CheckedAtBothEnds(const std::filesystem::path& path,
                                const ProbeLimits& limits, const AVStream& video, const StatedDuration& stated)
 {
     // These containers' packets are found through their index, not by where
-    // a seek lands: an AVI's packets carry no time stamps of their own.
-    const bool byIndex = std::string_view(context.iformat->name).starts_with("mov") ||
-                         std::string_view(context.iformat->name) == "avi";
+    // a seek lands: an AVI's packets carry no time stamps of their own, and
+    // Matroska entered at a byte within a cluster resyncs from its start.
+    const std::string_view name = context.iformat->name;
+    const bool byIndex = name.starts_with("mov") || name == "avi" || name.starts_with("matroska");
     const TailStamps ends = ReadStampsAtBothEnds(context, input, video.index, byIndex);
     if (input.RanOutOfTime())
-        GiveUp(path, input, limits, "reading the time stamps at the start and end of the file");
+        GiveUp(path, input, limits,
+               "waiting for the next packet while reading the time stamps at the start and end of the file");
     if (ends.videoPackets == 0)
         Fail(path, kNoPictures);
     if (!ends.reachedTheEnd)
@@ -268,20 +272,18 @@ MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limit
         // a header that understates and a padded end together would
         // otherwise plan a film at a fraction of its length. The file is
         // opened again, as not every container seeks back to its start, and
-        // read whole within what is left of the time.
-        const auto left = limits.timeBudget - std::chrono::duration_cast<std::chrono::milliseconds>(input.Elapsed());
-        if (left <= std::chrono::milliseconds::zero())
-            GiveUp(path, input, limits, "reading the time stamps at the start and end of the file");
-        rereading = std::make_unique<BoundedInput>(file.Descriptor(), file.Size(), left);
+        // read whole, for as long as its packets keep coming.
+        rereading = std::make_unique<BoundedInput>(file.Descriptor(), file.Size(), limits.timeBudget);
         whole = Open(path, *rereading, limits);
     }
     AVFormatContext& scanned = whole ? *whole : *context;
     BoundedInput& reading = rereading ? *rereading : input;
 
     const TimestampScan scan = joinable ? ScanJoinedStream(scanned, reading, video->index)
-                                        : ScanTimestamps(scanned, video->index, false);
+                                        : ScanTimestamps(scanned, reading, video->index, false);
     if (reading.RanOutOfTime())
-        GiveUp(path, reading, limits, "reading the time stamps to find the running time");
+        GiveUp(path, reading, limits,
+               "waiting for the next packet while reading the time stamps to find the running time");
     if (scan.videoPackets == 0)
         Fail(path, kNoPictures);
     if (!scan.complete && !stated.trusted)

@@ -20,8 +20,8 @@ struct TailStamps {
 };
 
 // `byIndex`: the container's packets are found through its index (MP4, MOV,
-// AVI), so the end is reached by seeking to the index's last picture; other
-// containers are entered a few megabytes before their end.
+// AVI, Matroska's Cues), so the end is reached by seeking to the index's last
+// picture; other containers are entered a few megabytes before their end.
 TailStamps ReadStampsAtBothEnds(AVFormatContext& context, BoundedInput& input, int videoIndex, bool byIndex);
 
 } // namespace zorbex::media

@@ -197,7 +197,8 @@ int StampCollector::VideoSegments() const
                : 0;
 }
 
-TimestampScan ScanTimestamps(AVFormatContext& context, int videoIndex, bool followDiscontinuities)
+TimestampScan ScanTimestamps(AVFormatContext& context, BoundedInput& input, int videoIndex,
+                             bool followDiscontinuities)
 {
     StampCollector collector(context, videoIndex, followDiscontinuities);
     TimestampScan scan;
@@ -212,6 +213,7 @@ TimestampScan ScanTimestamps(AVFormatContext& context, int videoIndex, bool foll
         }
         collector.Add(*packet);
         av_packet_unref(packet);
+        input.Progressed();
     }
     av_packet_free(&packet);
     scan.microseconds = collector.Microseconds();

@@ -8,6 +8,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "media/bounded_input.h"
+
 namespace zorbex::media {
 
 // The running time that the packets of the encoded streams show: the video
@@ -77,7 +79,8 @@ struct TimestampScan {
 
 // Reads every packet to the end of the file into a StampCollector. Stops
 // early, with `complete` false, when the library reports an error or the
-// input's allowance ends.
-TimestampScan ScanTimestamps(AVFormatContext& context, int videoIndex, bool followDiscontinuities);
+// input's allowance ends; each packet tells `input` that the reading goes on.
+TimestampScan ScanTimestamps(AVFormatContext& context, BoundedInput& input, int videoIndex,
+                             bool followDiscontinuities);
 
 } // namespace zorbex::media
