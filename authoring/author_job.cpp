@@ -17,6 +17,7 @@
 #include "authoring/folder_lock.h"
 #include "authoring/output_files.h"
 #include "authoring/required_tools.h"
+#include "authoring/source_change.h"
 #include "authoring/title_check.h"
 #include "authoring/title_encoder.h"
 #include "authoring/title_rates.h"
@@ -246,6 +247,8 @@ Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& b
     RemoveQuietly(part);
     const std::filesystem::path log = folder_ / (name + ".log");
     const std::optional<SourceIdentity> before = IdentityOf(title.media->path);
+    if (std::optional<std::string> changed = ChangedSincePlanned(*title.media, before))
+        return {"title " + std::to_string(index + 1) + ": " + *changed, {}};
     const ChildOutcome outcome = RunEncode(CommandAt(index, rate, part), title.media->durationMicroseconds, log,
                                            [&](double fraction) { Advanced(rate, fraction); }, children_);
     encodeEnd_ = std::chrono::steady_clock::now();

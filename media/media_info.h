@@ -50,6 +50,10 @@ struct MediaInfo {
     FieldOrder fieldOrder = FieldOrder::Unknown;
     std::vector<TrackInfo> audio;       // in the file's order
     std::vector<TrackInfo> subtitles;
+    // The file as it was read: a file that differs later was still being
+    // written, and is not encoded from what was planned.
+    std::int64_t sizeAtProbe = 0;
+    std::int64_t modifiedAtProbeNanoseconds = 0;
 };
 
 // Why a file could not be read. The message names the file and the cause.

@@ -214,18 +214,24 @@ std::optional<std::int64_t> CheckedAtBothEnds(const std::filesystem::path& path,
     return std::max(stated.microseconds, ends.microseconds);
 }
 
-} // namespace
-
-MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limits)
+// A file that grew while it was read is still being written: its running
+// time is that of the part written so far.
+void RefuseIfChanged(const std::filesystem::path& path, const RegularFile& file)
 {
-    SilenceLibraryLog();
-    const RegularFile file(path);
+    if (const FileState now = file.Now(); now != file.Opened())
+        Fail(path, StillBeingWritten(file.Opened(), now));
+}
+
+MediaInfo ProbeOpenedFile(const std::filesystem::path& path, const RegularFile& file, const ProbeLimits& limits)
+{
     BoundedInput input(file.Descriptor(), file.Size(), limits.timeBudget);
     Context context = Open(path, input, limits);
 
     MediaInfo info;
     info.path = path;
     info.container = context->iformat->name;
+    info.sizeAtProbe = file.Opened().size;
+    info.modifiedAtProbeNanoseconds = file.Opened().modifiedNanoseconds;
     const AVStream* video = nullptr;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream& stream = *context->streams[i];
@@ -309,6 +315,24 @@ MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limit
                        std::to_string(kMaxTitleSeconds / 3600) + " h is not taken");
     info.durationMicroseconds = duration;
     return info;
+}
+
+} // namespace
+
+MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limits)
+{
+    SilenceLibraryLog();
+    const RegularFile file(path);
+    // Whatever the reading found, a file that changed meanwhile is refused
+    // as what it is: not damaged, only unfinished.
+    try {
+        MediaInfo info = ProbeOpenedFile(path, file, limits);
+        RefuseIfChanged(path, file);
+        return info;
+    } catch (const MediaError&) {
+        RefuseIfChanged(path, file);
+        throw;
+    }
 }
 
 } // namespace zorbex::media

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zorbex::media {
+
+// What a file is, as far as telling that it is still being written: its size
+// and the time of its last change.
+struct FileState {
+    std::int64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+// The file's state now; nothing when it cannot be read.
+std::optional<FileState> StateOf(const std::filesystem::path& path);
+
+// The message, without the file's name, for a file seen at `before` and then
+// at `after`: it is still being written (a recording, a download, an
+// encode), and reading it now would plan or encode the part written so far.
+std::string StillBeingWritten(const FileState& before, const FileState& after);
+
+// A file changed within `recent` before it was read may still be written
+// to: it is watched for up to `watch`, and refused (MediaError naming it)
+// when its size or time of change moves. A file left alone is not waited on.
+void RefuseWhileBeingWritten(const std::filesystem::path& path, const FileState& seen,
+                             std::chrono::milliseconds recent = std::chrono::milliseconds(3000),
+                             std::chrono::milliseconds watch = std::chrono::milliseconds(1500));
+
+} // namespace zorbex::media
