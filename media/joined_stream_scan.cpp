@@ -174,6 +174,7 @@ TimestampScan ScanJoinedStream(AVFormatContext& context, BoundedInput& input, in
         scan.complete = ReadPacketsUntil(context, input, collector, window.to, window.to - window.from + (4LL << 20));
     }
     scan.microseconds = collector.Microseconds();
+    scan.videoEnd = collector.VideoEndMicroseconds();
     scan.videoPackets = collector.VideoPackets();
     scan.segments = collector.VideoSegments();
     return scan;

@@ -37,6 +37,10 @@ struct MediaInfo {
     std::filesystem::path path;
     std::string container;              // the demuxer's name, e.g. "mpeg", "matroska,webm"
     std::int64_t durationMicroseconds = 0;
+    // Where the video stream's last picture ends, within the running time:
+    // short of it where the audio goes on after the picture (a trailer's
+    // music over black, audio that starts late). 0 when not known.
+    std::int64_t videoEndMicroseconds = 0;
     std::string videoCodec;
     int width = 0;
     int height = 0;

@@ -188,8 +188,9 @@ std::int64_t Tolerance(std::int64_t microseconds) { return std::max<std::int64_t
 // caught there; where the stamps disagree, they win, as they are what the
 // encoder plays. Where the end shows no picture (a file padded or damaged
 // at its end), nothing is learnt there and the caller reads the whole file.
-std::optional<std::int64_t> CheckedAtBothEnds(const std::filesystem::path& path, AVFormatContext& context, BoundedInput& input,
-                               const ProbeLimits& limits, const AVStream& video, const StatedDuration& stated)
+std::optional<std::int64_t> CheckedAtBothEnds(const std::filesystem::path& path, AVFormatContext& context,
+                                              BoundedInput& input, const ProbeLimits& limits, const AVStream& video,
+                                              const StatedDuration& stated, std::int64_t& videoEnd)
 {
     // These containers' packets are found through their index, not by where
     // a seek lands: an AVI's packets carry no time stamps of their own, and
@@ -204,6 +205,7 @@ std::optional<std::int64_t> CheckedAtBothEnds(const std::filesystem::path& path,
         Fail(path, kNoPictures);
     if (!ends.reachedTheEnd)
         return std::nullopt;
+    videoEnd = ends.videoEnd;
     const std::int64_t difference = ends.microseconds - stated.microseconds;
     if (difference > Tolerance(stated.microseconds) || -difference > Tolerance(stated.microseconds)) {
         if (ends.microseconds > kMaxTitleSeconds * 1'000'000)
@@ -270,8 +272,10 @@ MediaInfo ProbeOpenedFile(const std::filesystem::path& path, const RegularFile& 
     std::unique_ptr<BoundedInput> rereading;
     Context whole;
     if (!joinable && !scanWhole) {
-        if (const auto checked = CheckedAtBothEnds(path, *context, input, limits, *video, stated)) {
+        std::int64_t videoEnd = 0;
+        if (const auto checked = CheckedAtBothEnds(path, *context, input, limits, *video, stated, videoEnd)) {
             info.durationMicroseconds = *checked;
+            info.videoEndMicroseconds = std::min(videoEnd, *checked);
             return info;
         }
         // The stated time is not taken on trust when its end cannot be seen:
@@ -314,6 +318,7 @@ MediaInfo ProbeOpenedFile(const std::filesystem::path& path, const RegularFile& 
         Fail(path, "runs " + HoursText(duration) + " h by its time stamps; a title of more than " +
                        std::to_string(kMaxTitleSeconds / 3600) + " h is not taken");
     info.durationMicroseconds = duration;
+    info.videoEndMicroseconds = std::min(scan.videoEnd, duration);
     return info;
 }
 

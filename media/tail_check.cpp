@@ -45,6 +45,7 @@ TailStamps ReadStampsAtBothEnds(AVFormatContext& context, BoundedInput& input, i
     if (readWhole) {
         tail.reachedTheEnd = true;
         tail.microseconds = collector.Microseconds();
+        tail.videoEnd = collector.VideoEndMicroseconds();
         return tail;
     }
     collector.SkipContinuousStretch();
@@ -57,6 +58,7 @@ TailStamps ReadStampsAtBothEnds(AVFormatContext& context, BoundedInput& input, i
     if (collector.VideoPackets() == before)
         tail.reachedTheEnd = false; // no picture at the end: nothing learnt there
     tail.microseconds = collector.Microseconds();
+    tail.videoEnd = collector.VideoEndMicroseconds();
     return tail;
 }
 

@@ -15,6 +15,7 @@ namespace zorbex::media {
 // the packets from there to the end of the file.
 struct TailStamps {
     std::int64_t microseconds = 0; // from the earliest start to the latest end seen
+    std::int64_t videoEnd = 0;     // StampCollector::VideoEndMicroseconds
     std::int64_t videoPackets = 0; // pictures with data among the packets read
     bool reachedTheEnd = false;    // the packets were read to the end of the file
 };
