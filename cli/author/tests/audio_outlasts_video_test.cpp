@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,29 @@ TEST_P(AudioOutlastsVideo, TitleRunsToTheEndOfTheSoundWithThePictureHeld)
     const double audio = StreamSeconds(work_, title, "a");
     EXPECT_NEAR(video, 6.0, 0.1);
     EXPECT_NEAR(audio, 6.0, 0.1);
+}
+
+// The commands that --encoder-args prints, run by sh exactly as printed,
+// hold the same picture to the end of the sound.
+TEST_P(AudioOutlastsVideo, PrintedCommandsHoldThePictureToTheEndOfTheSound)
+{
+    const Ran printed = RunIn(work_, {ZORBEX_ESTIMATE_BINARY, "--input", source_.string(), "--mode", "cq", "--size",
+                                      "352x240", "--fit", "20", "--encoder-args", "ffmpeg", "--commands-only",
+                                      "--output-dir", (work_ / "encodes").string()});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    {
+        std::ofstream script(work_ / "encode.sh");
+        script << printed.out;
+    }
+    const Ran ran = RunIn(work_, {"sh", (work_ / "encode.sh").string()});
+    ASSERT_EQ(ran.status, 0) << printed.out << ran.err;
+
+    fs::path encode;
+    for (const fs::directory_entry& entry : fs::directory_iterator(work_ / "encodes"))
+        encode = entry.path();
+    ASSERT_FALSE(encode.empty());
+    EXPECT_NEAR(StreamSeconds(work_, encode, "v"), 6.0, 0.1) << printed.out;
+    EXPECT_NEAR(StreamSeconds(work_, encode, "a"), 6.0, 0.1) << printed.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, AudioOutlastsVideo,
