@@ -44,20 +44,18 @@ std::string StillBeingWritten(const FileState& before, const FileState& after)
     return text;
 }
 
-void RefuseWhileBeingWritten(const std::filesystem::path& path, const FileState& seen, std::chrono::milliseconds recent,
-                             std::chrono::milliseconds watch)
+void RefuseWhileBeingWritten(const std::filesystem::path& path, const FileState& seen, std::chrono::milliseconds quiet)
 {
-    // A time of change in the future (a clock set wrong) counts as recent.
-    if (NanosecondsNow() - seen.modifiedNanoseconds > recent.count() * 1'000'000)
-        return;
-    const auto until = std::chrono::steady_clock::now() + watch;
-    while (true) {
+    const std::int64_t quietNanoseconds = quiet.count() * 1'000'000;
+    // Never longer than `quiet` from now, whatever the time of change says
+    // (a clock set wrong can put it in the future).
+    const auto until = std::chrono::steady_clock::now() + quiet;
+    while (NanosecondsNow() - seen.modifiedNanoseconds < quietNanoseconds &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const std::optional<FileState> now = StateOf(path);
         if (now && *now != seen)
             throw MediaError(path.string() + ": " + StillBeingWritten(seen, *now));
-        if (std::chrono::steady_clock::now() >= until)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
 

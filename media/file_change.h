@@ -24,11 +24,11 @@ std::optional<FileState> StateOf(const std::filesystem::path& path);
 // encode), and reading it now would plan or encode the part written so far.
 std::string StillBeingWritten(const FileState& before, const FileState& after);
 
-// A file changed within `recent` before it was read may still be written
-// to: it is watched for up to `watch`, and refused (MediaError naming it)
-// when its size or time of change moves. A file left alone is not waited on.
+// A file changed less than `quiet` ago may still be written to: it is
+// watched until it has been left alone that long, and refused (MediaError
+// naming it) when its size or time of change moves meanwhile. A writer
+// flushes far more often than that; a file left alone is not waited on.
 void RefuseWhileBeingWritten(const std::filesystem::path& path, const FileState& seen,
-                             std::chrono::milliseconds recent = std::chrono::milliseconds(3000),
-                             std::chrono::milliseconds watch = std::chrono::milliseconds(1500));
+                             std::chrono::milliseconds quiet = std::chrono::milliseconds(500));
 
 } // namespace zorbex::media

@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                "'); truncate -s $((size * 40 / 100)) '" + source +
                                                "'; }; exec $real \"$@\"");
                   },
-                  1, "title 1 ({a}) is refused: it runs 0.", false},
+                  1, "title 1: {a}: changed since it was read for the plan (its size went from ", false},
         // What the program did not make.
         FaultCase{"UsersFilesAndFoldersInTheWay",
                   [](AuthorFaults& t) {

@@ -128,11 +128,11 @@ TEST(SourceChangedAfterPlanning, IsRefusedBeforeItsEncode)
     const std::string said = Slurp(work / "run.out") + Slurp(work / "run.err");
 
     EXPECT_NE(status, 0) << said;
-    EXPECT_NE(said.find("title 2: " + second.string() + ": is still being written (its size changed from " +
+    EXPECT_NE(said.find("title 2: " + second.string() + ": changed since it was read for the plan (its size went from " +
                         std::to_string(planned) + " to "),
               std::string::npos)
         << said;
-    EXPECT_NE(said.find("bytes since it was read for the plan); wait until it is finished"), std::string::npos) << said;
+    EXPECT_NE(said.find(" bytes); if it is still being written, wait until it is finished"), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(work / "disc" / "dvd.iso"));
     fs::remove_all(work);
 }
