@@ -8,6 +8,7 @@
 #include "authoring/child_log.h"
 #include "authoring/content_hash.h"
 #include "authoring/output_files.h"
+#include "authoring/source_change.h"
 #include "authoring/source_hash.h"
 #include "authoring/title_check.h"
 #include "authoring/title_encoder.h"
@@ -59,6 +60,8 @@ Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& b
     const std::filesystem::path part = work_ / name;
     RemoveQuietly(part);
     const std::optional<SourceIdentity> before = IdentityOf(title.media->path);
+    if (std::optional<std::string> changed = ChangedSincePlanned(*title.media, before))
+        return {"title " + std::to_string(index + 1) + ": " + *changed, {}};
     SourceHash readingSource(title.media->path);
     const ChildOutcome outcome = RunEncode(CommandAt(index, rate, part), title.media->durationMicroseconds,
                                            work_ / (name + ".log"), [&](double fraction) { Advanced(rate, fraction); },

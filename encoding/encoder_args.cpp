@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "encoding/file_name_limit.h"
@@ -65,8 +66,34 @@ void AppendAudio(std::vector<std::string>& words, const EncodeSettings& settings
     }
     // -target makes every track 48 kHz; without aresample's timestamp
     // correction a 44.1 kHz track's AC-3 frames come out unevenly spaced,
-    // which the DVD author refuses to multiplex cleanly.
-    words.insert(words.end(), {"-af", "aresample=async=1"});
+    // which the DVD author refuses to multiplex cleanly. Beside a held last
+    // picture, audio that starts late is preceded by silence from the
+    // title's start, so that the picture and the sound stay together.
+    words.insert(words.end(), {"-af", settings.heldPictureMicroseconds > 0 ? "aresample=async=1:first_pts=0"
+                                                                           : "aresample=async=1"});
+}
+
+// A last picture shown longer than this is held on purpose; a shorter gap
+// (an audio frame running past the picture) is left as the file has it.
+constexpr std::int64_t kShortestHeldPicture = 500'000;
+
+std::int64_t HeldPicture(const media::MediaInfo& file)
+{
+    if (file.videoEndMicroseconds <= 0)
+        return 0;
+    const std::int64_t gap = file.durationMicroseconds - file.videoEndMicroseconds;
+    return gap >= kShortestHeldPicture ? gap : 0;
+}
+
+// tpad's length, in seconds to the millisecond, rounded up: the picture is
+// held to the end of the sound, never cut before it.
+std::string HeldPictureFilter(std::int64_t microseconds)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "tpad=stop_mode=clone:stop_duration=%lld.%03lld",
+                  static_cast<long long>((microseconds + 999) / 1000 / 1000),
+                  static_cast<long long>((microseconds + 999) / 1000 % 1000));
+    return text;
 }
 
 } // namespace
@@ -195,8 +222,11 @@ std::vector<std::string> FfmpegCommand(const EncodeSettings& settings, const std
     // GOP of 18, the packet size and the mux rate, and its own video rates
     // as stream options: only the ":v" forms below replace them.
     words.insert(words.end(), {"-target", std::string(kDiscStandard.ffmpegTarget)});
-    if (!picture.filters.empty())
-        words.insert(words.end(), {"-vf", Joined(picture.filters)});
+    std::vector<std::string> filters = picture.filters;
+    if (settings.heldPictureMicroseconds > 0)
+        filters.insert(filters.begin(), HeldPictureFilter(settings.heldPictureMicroseconds));
+    if (!filters.empty())
+        words.insert(words.end(), {"-vf", Joined(filters)});
     words.insert(words.end(), {"-r", std::string(kDiscStandard.outputRate.ratio), "-s", picture.frameSize, "-aspect", picture.aspect});
     if (picture.interlaced)
         words.insert(words.end(), {"-flags:v", "+ilme+ildct"});
@@ -270,6 +300,7 @@ EncodeSettings EncodeSettingsFor(const EstimateRequest& clamped, std::int32_t bi
                                         file->sampleAspect, file->rotation, file->fieldOrder};
         settings.inputAudioStreams = file->audio.size();
         settings.inputAudio = file->audio;
+        settings.heldPictureMicroseconds = HeldPicture(*file);
     }
     return settings;
 }

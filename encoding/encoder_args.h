@@ -40,6 +40,9 @@ struct EncodeSettings {
     // (planning::AllocateRates): the video's average, its peaks up to the
     // ceiling (AllocatedVideoRates).
     std::optional<std::int32_t> allocatedAverage;
+    // The source's audio goes on this long after its last picture, which is
+    // held on screen to the end: a title runs as long as its longest stream.
+    std::int64_t heldPictureMicroseconds = 0;
 };
 
 // The video rates of the encode, each at most the ceiling that leaves room

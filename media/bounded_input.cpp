@@ -17,7 +17,8 @@ constexpr int kBufferSize = 1 << 16;
 }
 
 BoundedInput::BoundedInput(int fd, std::int64_t size, std::chrono::milliseconds budget)
-    : fd_(fd), size_(size), started_(Clock::now()), deadline_(started_ + budget)
+    : fd_(fd), size_(size), budget_(budget), started_(Clock::now()), lastProgress_(started_),
+      deadline_(started_ + budget)
 {
     auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
     if (buffer != nullptr)
@@ -35,6 +36,14 @@ BoundedInput::~BoundedInput()
 }
 
 AVIOInterruptCB BoundedInput::InterruptCallback() { return {&BoundedInput::Interrupt, this}; }
+
+void BoundedInput::Progressed()
+{
+    lastProgress_ = Clock::now();
+    deadline_ = lastProgress_ + budget_;
+    bytesAtProgress_ = bytesRead_;
+    readsAtProgress_ = timeInReads_;
+}
 
 void BoundedInput::LimitFurtherReading(std::int64_t bytes)
 {

@@ -145,7 +145,7 @@ TimestampScan ScanJoinedStream(AVFormatContext& context, BoundedInput& input, in
 {
     const std::int64_t size = input.Size();
     if (size <= kBytesReadWhole)
-        return ScanTimestamps(context, videoIndex, true);
+        return ScanTimestamps(context, input, videoIndex, true);
 
     Sampler sampler(context, input, videoIndex);
     const std::int64_t step = std::max(kLeastSampleStep, size / kSamples);
@@ -174,6 +174,7 @@ TimestampScan ScanJoinedStream(AVFormatContext& context, BoundedInput& input, in
         scan.complete = ReadPacketsUntil(context, input, collector, window.to, window.to - window.from + (4LL << 20));
     }
     scan.microseconds = collector.Microseconds();
+    scan.videoEnd = collector.VideoEndMicroseconds();
     scan.videoPackets = collector.VideoPackets();
     scan.segments = collector.VideoSegments();
     return scan;

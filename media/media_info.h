@@ -37,6 +37,10 @@ struct MediaInfo {
     std::filesystem::path path;
     std::string container;              // the demuxer's name, e.g. "mpeg", "matroska,webm"
     std::int64_t durationMicroseconds = 0;
+    // Where the video stream's last picture ends, within the running time:
+    // short of it where the audio goes on after the picture (a trailer's
+    // music over black, audio that starts late). 0 when not known.
+    std::int64_t videoEndMicroseconds = 0;
     std::string videoCodec;
     int width = 0;
     int height = 0;
@@ -50,6 +54,10 @@ struct MediaInfo {
     FieldOrder fieldOrder = FieldOrder::Unknown;
     std::vector<TrackInfo> audio;       // in the file's order
     std::vector<TrackInfo> subtitles;
+    // The file as it was read: a file that differs later was still being
+    // written, and is not encoded from what was planned.
+    std::int64_t sizeAtProbe = 0;
+    std::int64_t modifiedAtProbeNanoseconds = 0;
 };
 
 // Why a file could not be read. The message names the file and the cause.

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "media/file_change.h"
+
 namespace zorbex::media {
 
 namespace {
@@ -57,6 +59,9 @@ MediaInfo ProbeMediaThroughModule(const std::filesystem::path& path)
     std::string error;
     if (module.probe(path.c_str(), &info, &error) != 0)
         throw MediaError(error);
+    // Files are read for a plan here: one that is still being recorded or
+    // copied would be planned, and encoded, at the length written so far.
+    RefuseWhileBeingWritten(path, {info.sizeAtProbe, info.modifiedAtProbeNanoseconds});
     return info;
 }
 

@@ -71,8 +71,10 @@ constexpr std::int64_t kBytesToRecognise = 64LL << 20;
     if (input.RanOutOfBytes())
         Fail(path, "gave up after reading " + std::to_string(kBytesToRecognise >> 20) + " MB " + doing +
                        " (damaged, or padded with data that is no video)");
-    Fail(path, TimeOutCause({input.BytesRead(), input.Size(), input.Elapsed(), input.TimeInReads()}, limits.timeBudget,
-                            doing));
+    // The figures of the stall alone: what came before it was read well.
+    Fail(path, TimeOutCause({input.BytesSinceProgress(), input.Size(), input.SinceProgress(),
+                             input.TimeInReadsSinceProgress()},
+                            limits.timeBudget, doing));
 }
 
 Context Open(const std::filesystem::path& path, BoundedInput& input, const ProbeLimits& limits)
@@ -186,20 +188,24 @@ std::int64_t Tolerance(std::int64_t microseconds) { return std::max<std::int64_t
 // caught there; where the stamps disagree, they win, as they are what the
 // encoder plays. Where the end shows no picture (a file padded or damaged
 // at its end), nothing is learnt there and the caller reads the whole file.
-std::optional<std::int64_t> CheckedAtBothEnds(const std::filesystem::path& path, AVFormatContext& context, BoundedInput& input,
-                               const ProbeLimits& limits, const AVStream& video, const StatedDuration& stated)
+std::optional<std::int64_t> CheckedAtBothEnds(const std::filesystem::path& path, AVFormatContext& context,
+                                              BoundedInput& input, const ProbeLimits& limits, const AVStream& video,
+                                              const StatedDuration& stated, std::int64_t& videoEnd)
 {
     // These containers' packets are found through their index, not by where
-    // a seek lands: an AVI's packets carry no time stamps of their own.
-    const bool byIndex = std::string_view(context.iformat->name).starts_with("mov") ||
-                         std::string_view(context.iformat->name) == "avi";
+    // a seek lands: an AVI's packets carry no time stamps of their own, and
+    // Matroska entered at a byte within a cluster resyncs from its start.
+    const std::string_view name = context.iformat->name;
+    const bool byIndex = name.starts_with("mov") || name == "avi" || name.starts_with("matroska");
     const TailStamps ends = ReadStampsAtBothEnds(context, input, video.index, byIndex);
     if (input.RanOutOfTime())
-        GiveUp(path, input, limits, "reading the time stamps at the start and end of the file");
+        GiveUp(path, input, limits,
+               "waiting for the next packet while reading the time stamps at the start and end of the file");
     if (ends.videoPackets == 0)
         Fail(path, kNoPictures);
     if (!ends.reachedTheEnd)
         return std::nullopt;
+    videoEnd = ends.videoEnd;
     const std::int64_t difference = ends.microseconds - stated.microseconds;
     if (difference > Tolerance(stated.microseconds) || -difference > Tolerance(stated.microseconds)) {
         if (ends.microseconds > kMaxTitleSeconds * 1'000'000)
@@ -210,18 +216,24 @@ std::optional<std::int64_t> CheckedAtBothEnds(const std::filesystem::path& path,
     return std::max(stated.microseconds, ends.microseconds);
 }
 
-} // namespace
-
-MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limits)
+// A file that grew while it was read is still being written: its running
+// time is that of the part written so far.
+void RefuseIfChanged(const std::filesystem::path& path, const RegularFile& file)
 {
-    SilenceLibraryLog();
-    const RegularFile file(path);
+    if (const FileState now = file.Now(); now != file.Opened())
+        Fail(path, StillBeingWritten(file.Opened(), now));
+}
+
+MediaInfo ProbeOpenedFile(const std::filesystem::path& path, const RegularFile& file, const ProbeLimits& limits)
+{
     BoundedInput input(file.Descriptor(), file.Size(), limits.timeBudget);
     Context context = Open(path, input, limits);
 
     MediaInfo info;
     info.path = path;
     info.container = context->iformat->name;
+    info.sizeAtProbe = file.Opened().size;
+    info.modifiedAtProbeNanoseconds = file.Opened().modifiedNanoseconds;
     const AVStream* video = nullptr;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream& stream = *context->streams[i];
@@ -260,28 +272,28 @@ MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limit
     std::unique_ptr<BoundedInput> rereading;
     Context whole;
     if (!joinable && !scanWhole) {
-        if (const auto checked = CheckedAtBothEnds(path, *context, input, limits, *video, stated)) {
+        std::int64_t videoEnd = 0;
+        if (const auto checked = CheckedAtBothEnds(path, *context, input, limits, *video, stated, videoEnd)) {
             info.durationMicroseconds = *checked;
+            info.videoEndMicroseconds = std::min(videoEnd, *checked);
             return info;
         }
         // The stated time is not taken on trust when its end cannot be seen:
         // a header that understates and a padded end together would
         // otherwise plan a film at a fraction of its length. The file is
         // opened again, as not every container seeks back to its start, and
-        // read whole within what is left of the time.
-        const auto left = limits.timeBudget - std::chrono::duration_cast<std::chrono::milliseconds>(input.Elapsed());
-        if (left <= std::chrono::milliseconds::zero())
-            GiveUp(path, input, limits, "reading the time stamps at the start and end of the file");
-        rereading = std::make_unique<BoundedInput>(file.Descriptor(), file.Size(), left);
+        // read whole, for as long as its packets keep coming.
+        rereading = std::make_unique<BoundedInput>(file.Descriptor(), file.Size(), limits.timeBudget);
         whole = Open(path, *rereading, limits);
     }
     AVFormatContext& scanned = whole ? *whole : *context;
     BoundedInput& reading = rereading ? *rereading : input;
 
     const TimestampScan scan = joinable ? ScanJoinedStream(scanned, reading, video->index)
-                                        : ScanTimestamps(scanned, video->index, false);
+                                        : ScanTimestamps(scanned, reading, video->index, false);
     if (reading.RanOutOfTime())
-        GiveUp(path, reading, limits, "reading the time stamps to find the running time");
+        GiveUp(path, reading, limits,
+               "waiting for the next packet while reading the time stamps to find the running time");
     if (scan.videoPackets == 0)
         Fail(path, kNoPictures);
     if (!scan.complete && !stated.trusted)
@@ -306,7 +318,26 @@ MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limit
         Fail(path, "runs " + HoursText(duration) + " h by its time stamps; a title of more than " +
                        std::to_string(kMaxTitleSeconds / 3600) + " h is not taken");
     info.durationMicroseconds = duration;
+    info.videoEndMicroseconds = std::min(scan.videoEnd, duration);
     return info;
+}
+
+} // namespace
+
+MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limits)
+{
+    SilenceLibraryLog();
+    const RegularFile file(path);
+    // Whatever the reading found, a file that changed meanwhile is refused
+    // as what it is: not damaged, only unfinished.
+    try {
+        MediaInfo info = ProbeOpenedFile(path, file, limits);
+        RefuseIfChanged(path, file);
+        return info;
+    } catch (const MediaError&) {
+        RefuseIfChanged(path, file);
+        throw;
+    }
 }
 
 } // namespace zorbex::media

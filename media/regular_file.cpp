@@ -50,6 +50,7 @@ RegularFile::RegularFile(const std::filesystem::path& path)
         Fail(path, KindName(status.st_mode));
     }
     size_ = status.st_size;
+    opened_ = {size_, std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec};
     if (size_ == 0) {
         ::close(fd_);
         Fail(path, "the file is empty");
@@ -57,5 +58,13 @@ RegularFile::RegularFile(const std::filesystem::path& path)
 }
 
 RegularFile::~RegularFile() { ::close(fd_); }
+
+FileState RegularFile::Now() const
+{
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0)
+        return opened_;
+    return {status.st_size, std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
 
 } // namespace zorbex::media

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "media/file_change.h"
+
 namespace zorbex::media {
 
 // A file opened for reading that is known to be a regular file: the check is
@@ -19,10 +21,14 @@ public:
 
     int Descriptor() const { return fd_; }
     std::int64_t Size() const { return size_; }
+    // Its size and time of change when it was opened, and now.
+    const FileState& Opened() const { return opened_; }
+    FileState Now() const;
 
 private:
     int fd_ = -1;
     std::int64_t size_ = 0;
+    FileState opened_;
 };
 
 } // namespace zorbex::media

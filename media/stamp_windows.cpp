@@ -34,6 +34,7 @@ bool ReadPacketsUntil(AVFormatContext& context, BoundedInput& input, StampCollec
         if (!beyond)
             collector.Add(*holder.packet);
         av_packet_unref(holder.packet);
+        input.Progressed();
         if (beyond)
             break;
     }
@@ -55,9 +56,11 @@ std::optional<StampAt> VideoStampAt(AVFormatContext& context, BoundedInput& inpu
     while (!found && av_read_frame(&context, holder.packet) >= 0) {
         const AVPacket& packet = *holder.packet;
         const std::int64_t stamp = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
-        if (packet.stream_index == videoIndex && stamp != AV_NOPTS_VALUE && timeBase.num > 0 && timeBase.den > 0)
+        if (packet.stream_index == videoIndex && stamp != AV_NOPTS_VALUE && timeBase.num > 0 && timeBase.den > 0) {
             found = StampAt{packet.pos >= 0 ? packet.pos : position,
                             av_rescale_q(stamp, timeBase, AVRational{1, AV_TIME_BASE})};
+            input.Progressed();
+        }
         av_packet_unref(holder.packet);
     }
     input.LimitFurtherReading(0);

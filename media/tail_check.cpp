@@ -20,6 +20,9 @@ constexpr std::int64_t kTailAllowance = 64LL << 20;
 bool SeekToLastPicture(AVFormatContext& context, int videoIndex)
 {
     AVStream* video = context.streams[videoIndex];
+    // Matroska reads its Cues on the first seek, not with the header: until
+    // then its index holds only the pictures read so far.
+    av_seek_frame(&context, videoIndex, 0, AVSEEK_FLAG_BACKWARD);
     const int entries = avformat_index_get_entries_count(video);
     if (entries <= 0)
         return false;
@@ -42,6 +45,7 @@ TailStamps ReadStampsAtBothEnds(AVFormatContext& context, BoundedInput& input, i
     if (readWhole) {
         tail.reachedTheEnd = true;
         tail.microseconds = collector.Microseconds();
+        tail.videoEnd = collector.VideoEndMicroseconds();
         return tail;
     }
     collector.SkipContinuousStretch();
@@ -54,6 +58,7 @@ TailStamps ReadStampsAtBothEnds(AVFormatContext& context, BoundedInput& input, i
     if (collector.VideoPackets() == before)
         tail.reachedTheEnd = false; // no picture at the end: nothing learnt there
     tail.microseconds = collector.Microseconds();
+    tail.videoEnd = collector.VideoEndMicroseconds();
     return tail;
 }
 

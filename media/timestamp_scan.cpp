@@ -160,6 +160,22 @@ std::int64_t StampCollector::Microseconds() const
     return std::max(longest, SegmentBySegment());
 }
 
+std::int64_t StampCollector::VideoEndMicroseconds() const
+{
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
+    for (const Stream& stream : streams_) {
+        if (!stream.kept || !stream.started)
+            continue;
+        if (stream.segments > 1)
+            return 0;
+        earliest = std::min(earliest, stream.segmentStart);
+    }
+    if (videoIndex_ < 0 || static_cast<std::size_t>(videoIndex_) >= streams_.size())
+        return 0;
+    const Stream& video = streams_[static_cast<std::size_t>(videoIndex_)];
+    return video.started ? std::max<std::int64_t>(0, video.segmentEnd - earliest) : 0;
+}
+
 // The segments of a joined file, each from the earliest start to the latest
 // end of its streams: a segment's audio may start before its video and its
 // video end after its audio. Only where every stream has the same segments.
@@ -197,7 +213,8 @@ int StampCollector::VideoSegments() const
                : 0;
 }
 
-TimestampScan ScanTimestamps(AVFormatContext& context, int videoIndex, bool followDiscontinuities)
+TimestampScan ScanTimestamps(AVFormatContext& context, BoundedInput& input, int videoIndex,
+                             bool followDiscontinuities)
 {
     StampCollector collector(context, videoIndex, followDiscontinuities);
     TimestampScan scan;
@@ -212,9 +229,11 @@ TimestampScan ScanTimestamps(AVFormatContext& context, int videoIndex, bool foll
         }
         collector.Add(*packet);
         av_packet_unref(packet);
+        input.Progressed();
     }
     av_packet_free(&packet);
     scan.microseconds = collector.Microseconds();
+    scan.videoEnd = collector.VideoEndMicroseconds();
     scan.videoPackets = collector.VideoPackets();
     scan.segments = collector.VideoSegments();
     return scan;

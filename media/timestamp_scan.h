@@ -8,6 +8,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "media/bounded_input.h"
+
 namespace zorbex::media {
 
 // The running time that the packets of the encoded streams show: the video
@@ -36,6 +38,10 @@ public:
     void SkipContinuousStretch();
 
     std::int64_t Microseconds() const;
+    // The end of the video stream's last picture, counted from the earliest
+    // start of the streams: less than Microseconds() where the audio
+    // outlasts the picture. 0 for a joined file, or no picture.
+    std::int64_t VideoEndMicroseconds() const;
     std::int64_t VideoPackets() const { return videoPackets_; }
     // The segments of the video stream (1 for a continuous file).
     int VideoSegments() const;
@@ -70,6 +76,7 @@ private:
 // end of the file.
 struct TimestampScan {
     std::int64_t microseconds = 0; // the running time by the time stamps
+    std::int64_t videoEnd = 0;     // StampCollector::VideoEndMicroseconds
     std::int64_t videoPackets = 0; // pictures of the video stream that hold data
     int segments = 0;              // runs of continuous time stamps of that stream
     bool complete = false;         // the end of the file was reached
@@ -77,7 +84,8 @@ struct TimestampScan {
 
 // Reads every packet to the end of the file into a StampCollector. Stops
 // early, with `complete` false, when the library reports an error or the
-// input's allowance ends.
-TimestampScan ScanTimestamps(AVFormatContext& context, int videoIndex, bool followDiscontinuities);
+// input's allowance ends; each packet tells `input` that the reading goes on.
+TimestampScan ScanTimestamps(AVFormatContext& context, BoundedInput& input, int videoIndex,
+                             bool followDiscontinuities);
 
 } // namespace zorbex::media

@@ -171,6 +171,11 @@ public:
         // The sources are copies, so that a row may change them.
         fs::copy_file(clips_ / "testsrc2-2s.mkv", work_ / "a.mkv");
         fs::copy_file(clips_ / "smptebars-2s.mkv", work_ / "b.mkv");
+        // Sources of a while ago, as a user's are: a file changed in the last
+        // moments is watched before it is planned, and the rows that signal
+        // the run at a moment mean the moments of its work.
+        for (const char* name : {"a.mkv", "b.mkv"})
+            fs::last_write_time(work_ / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
         disc_ = work_ / "disc";
         plan_ = {work_ / "a.mkv", work_ / "b.mkv"};
     }
@@ -595,7 +600,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                "'); truncate -s $((size * 40 / 100)) '" + source +
                                                "'; }; exec $real \"$@\"");
                   },
-                  1, "title 1 ({a}) is refused: it runs 0.", false},
+                  1, "title 1: {a}: changed since it was read for the plan (its size went from ", false},
         // The middle of a source rewritten in place, its size, inode, time of
         // change and first and last MiB kept: title 1 is encoded again.
         FaultCase{"SourceMiddleRewrittenCbr", [](AuthorFaults& t) { MiddleOfSourceRewritten(t, "cbr"); }, 0,
