@@ -21,13 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using zorbex::author_tests::Slurp;
 using zorbex::author_tests::Start;
+using zorbex::author_tests::Ran;
 using zorbex::author_tests::Wait;
-
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 Ran RunIn(const fs::path& work, const std::vector<std::string>& arguments)
 {
