@@ -49,8 +49,8 @@ std::optional<std::int32_t> Job::RealRate(std::size_t index) const
 }
 
 
-// One encode of a title into its ".part" file, checked against its source,
-// synced and renamed when it is what the source is.
+// One encode of a title into the work folder, checked against its source,
+// synced and renamed into the authoring folder when it is what the source is.
 Job::Encoded Job::EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes,
                            std::optional<std::string>& sourceHash)
 {

@@ -7,9 +7,9 @@
 
 namespace zorbex::authoring {
 
-// Files of the output folder are written under a name ending in ".part" and
-// renamed when complete, so that a stopped run never leaves a file that a
-// later run would take as finished.
+// A file written whole (the manifest, dvdauthor's control file) is written
+// under its name with ".part" added and renamed when complete, so that a
+// stopped run never leaves a file that a later run would take as finished.
 inline constexpr const char* kPartSuffix = ".part";
 
 // Makes the folder (not its parents' missing folders); the problem when it
