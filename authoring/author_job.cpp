@@ -77,6 +77,7 @@ AuthorResult Job::Go()
         if (!title.media->subtitles.empty())
             observer_.Note("title " + std::to_string(i + 1) + ": its " + std::to_string(title.media->subtitles.size()) +
                            " subtitle stream(s) are left out; the disc carries no subtitles");
+        observer_.Note("title " + std::to_string(i + 1) + ": " + title.chapters.Note());
         weights_.push_back(static_cast<double>(Seconds(title)));
         weightTotal_ += weights_.back();
         seconds += Seconds(title);

@@ -8,6 +8,7 @@
 
 #include "authoring/child_environment.h"
 #include "media/media_info.h"
+#include "planning/chapter_plan.h"
 #include "planning/title.h"
 
 namespace zorbex::authoring {
@@ -19,6 +20,7 @@ struct AuthorTitle {
     planning::OpenBitRateTitle title;
     std::vector<std::int32_t> audioRates;  // empty: one track of the title's audio rate
     std::optional<media::MediaInfo> media; // empty: a running time only, which cannot be encoded
+    planning::ChapterPlan chapters;        // a key frame at each, and the disc's chapters
 };
 
 // Everything an authoring job needs; nothing is read from the process.

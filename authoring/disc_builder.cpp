@@ -9,13 +9,13 @@
 #include "authoring/child_log.h"
 #include "authoring/child_process.h"
 #include "authoring/output_files.h"
+#include "planning/chapter_plan.h"
 #include "planning/video_standard.h"
 
 namespace zorbex::authoring {
 
 namespace {
 
-constexpr std::int64_t kChapterSeconds = 5 * 60;
 // dvdauthor and genisoimage copy the streams once; an hour is far more than
 // a full disc needs on any disk.
 constexpr int kAuthoringTimeout = 3600;
@@ -44,11 +44,12 @@ bool ExplainedWarning(const std::string&) { return false; }
 
 } // namespace
 
-std::string ChapterList(std::int64_t seconds)
+std::string ChapterList(const std::vector<std::int64_t>& starts)
 {
     std::string list = "0";
-    for (std::int64_t at = kChapterSeconds; at < seconds; at += kChapterSeconds)
-        list += "," + std::to_string(at / 60) + ":00";
+    for (std::int64_t at : starts)
+        if (at > 0)
+            list += "," + planning::ChapterTimeText(at);
     return list;
 }
 
@@ -112,7 +113,7 @@ std::string DvdauthorXml(const std::filesystem::path& destination, const std::ve
             if (chosen && *chosen > 0)
                 xml += "    <pre>audio = " + std::to_string(*chosen) + ";</pre>\n";
             xml += "    <vob file=\"" + XmlText(titles[i].stream.string()) + "\" chapters=\"" +
-                   ChapterList(titles[i].seconds) + "\" />\n    <post>";
+                   ChapterList(titles[i].chapters) + "\" />\n    <post>";
             if (i + 1 == titles.size())
                 xml += "exit;";
             else if (setOf[i + 1] == setOf[i])

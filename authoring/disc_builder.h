@@ -11,16 +11,21 @@
 
 namespace zorbex::authoring {
 
-// A finished title for dvdauthor: its MPEG program stream, running time, and
-// the aspect and audio streams its encode has.
+// A finished title for dvdauthor: its MPEG program stream, running time, the
+// aspect and audio streams its encode has, and where its chapters start
+// (planning::ChapterPlan, microseconds; empty: one chapter).
 struct AuthoredTitle {
     std::filesystem::path stream;
     std::int64_t seconds = 0;
     encoding::TitleLayout layout;
+    std::vector<std::int64_t> chapters;
 };
 
-// Chapters start every five minutes: "0,5:00,10:00" for a title of 12 minutes.
-std::string ChapterList(std::int64_t seconds);
+// The chapters as dvdauthor's chapters= takes them, to the millisecond
+// (rounded down, within the frame the encode made a key frame of):
+// "0,0:05:00.033,0:10:00.032". dvdauthor starts each chapter on the VOBU
+// nearest its time, which is the one starting on that frame.
+std::string ChapterList(const std::vector<std::int64_t>& starts);
 
 // dvdauthor's control file. The titles of one layout share a title set
 // (encoding::TitleSetsFor), since a set's IFO states one aspect and one list

@@ -58,7 +58,8 @@ Job::Authored Job::Author()
     for (std::size_t i = 0; i < titles_.size(); ++i)
         authored.push_back({std::filesystem::path("..") / TitleFileName(i + 1), Seconds(titles_[i]),
                             TitleLayoutOf(EncodeSettingsFor(titles_[i].title.ClampedRequest(), 0, 0, titles_[i].audioRates,
-                                                            titles_[i].media, folder_.string(), std::nullopt))});
+                                                            titles_[i].media, folder_.string(), std::nullopt)),
+                            titles_[i].chapters.Starts()});
     observer_.PhaseStarted(AuthorPhase::Authoring, "Authoring with dvdauthor");
     const AuthoringOutcome authoring = RunDvdauthor(work_.Path(), dvd, authored, folder_, children_);
     if (Cancelled())

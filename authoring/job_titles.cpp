@@ -24,6 +24,7 @@ EncodeSettings Job::SettingsAt(std::size_t index, std::int32_t rate) const
                                                 title.audioRates, title.media, folder_.string(), std::nullopt);
     if (allocated_)
         settings.allocatedAverage = rate;
+    settings.chapterMicroseconds = title.chapters.Starts();
     return settings;
 }
 
@@ -206,6 +207,7 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
         keeper.Accept(index, done.outputSize);
         observer_.TitleFinished(index + 1, done.outputSize, result.plannedBytes, true);
         manifest_.titles.push_back(done);
+        manifest_.titles.back().chapters = title.chapters.chapters; // their names may be new
         result_.titles.push_back(result);
         // Written now too: after a title encoded in this run, the manifest
         // on the disk lists that one and would lose this.
@@ -226,7 +228,7 @@ std::optional<std::string> Job::EncodeTitle(std::size_t index, TitleRates& keepe
     if (identity && hash && sourceHash) {
         // The file is synced and renamed: the manifest may name it now.
         manifest_.titles.push_back({input, *identity, asked, result.plannedRate, result.plannedBytes, result.tries, name,
-                                    bytes, *hash, *sourceHash});
+                                    bytes, *hash, *sourceHash, title.chapters.chapters});
         std::string problem;
         if (!WriteManifest(folder_, manifest_, problem, work_.Path()))
             return problem;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "authoring/output_files.h"
+#include "planning/chapter_plan.h"
 
 namespace zorbex::authoring {
 
@@ -15,6 +16,11 @@ nlohmann::json ToJson(const FinishedTitle& title)
     nlohmann::json tries = nlohmann::json::array();
     for (const EncodeTry& attempt : title.tries)
         tries.push_back({{"bitRate", attempt.bitRate}, {"bytes", attempt.bytes}});
+    nlohmann::json chapters = nlohmann::json::array();
+    for (const media::Chapter& chapter : title.chapters)
+        chapters.push_back({{"start", planning::ChapterTimeText(chapter.startMicroseconds)},
+                            {"microseconds", chapter.startMicroseconds},
+                            {"name", chapter.name}});
     return {{"input", title.input},
             {"inputSize", title.source.size},
             {"inputModifiedNanoseconds", title.source.modifiedNanoseconds},
@@ -29,7 +35,8 @@ nlohmann::json ToJson(const FinishedTitle& title)
             {"tries", tries},
             {"output", title.output},
             {"outputSize", title.outputSize},
-            {"outputHash", title.outputHash}};
+            {"outputHash", title.outputHash},
+            {"chapters", chapters}};
 }
 
 FinishedTitle FromJson(const nlohmann::json& entry)
@@ -52,6 +59,9 @@ FinishedTitle FromJson(const nlohmann::json& entry)
     title.output = entry.at("output").get<std::string>();
     title.outputSize = entry.at("outputSize").get<std::int64_t>();
     title.outputHash = entry.at("outputHash").get<std::string>();
+    // Absent in earlier versions' manifests.
+    for (const nlohmann::json& chapter : entry.value("chapters", nlohmann::json::array()))
+        title.chapters.push_back({chapter.at("microseconds").get<std::int64_t>(), chapter.at("name").get<std::string>()});
     return title;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "authoring/content_hash.h"
+#include "media/media_info.h"
 #include "planning/author_outputs.h"
 
 namespace zorbex::authoring {
@@ -34,6 +35,9 @@ struct FinishedTitle {
     // FileContentHash of the source, read during its encode; empty in the
     // manifests of earlier versions, whose titles are then encoded again.
     std::string inputHash;
+    // Where the title's chapters start on the disc, with their names; for
+    // the user: a title is reused by its command, which holds their times.
+    std::vector<media::Chapter> chapters;
 };
 
 // The manifest: the finished titles, and every name in the folder that a job

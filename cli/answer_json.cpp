@@ -56,6 +56,25 @@ void WriteTracks(JsonWriter& json, const std::vector<media::TrackInfo>& tracks)
 
 // "key":{"file":...,"durationMicroseconds":...,...}: what was read from a
 // file; nothing when no file was read.
+// Where a title's chapters start and came from: "source" is marks, every,
+// by hand or off.
+void WriteChapters(JsonWriter& json, const ChapterPlan& plan)
+{
+    json.Key("chapters").BeginObject();
+    json.Key("source").String(ChapterSourceName(plan.source));
+    json.Key("note").String(plan.Note());
+    json.Key("merged").Number(static_cast<std::int64_t>(plan.merged));
+    json.Key("list").BeginArray();
+    for (const media::Chapter& chapter : plan.chapters) {
+        json.BeginObject();
+        json.Key("start").String(ChapterTimeText(chapter.startMicroseconds));
+        json.Key("microseconds").Number(chapter.startMicroseconds);
+        json.Key("name").String(chapter.name);
+        json.EndObject();
+    }
+    json.EndArray().EndObject();
+}
+
 void WriteMedia(JsonWriter& json, std::string_view key, const std::optional<media::MediaInfo>& file)
 {
     if (!file)
@@ -204,6 +223,9 @@ std::string AnswerJson(const PlanAnswer& answer)
             else
                 json.Null();
             WriteMedia(json, "file", title.media);
+            // Only a file is encoded, and a title with chapters is one.
+            if (title.media)
+                WriteChapters(json, title.chapters);
             if (i < answer.encodes.size())
                 WriteEncode(json, answer.encodes[i]);
             // With no fit, as with --fit, only the adjustments of the other

@@ -365,6 +365,14 @@ std::string AnswerText(const PlanAnswer& answer, std::string_view decimalSeparat
             text += Row("Adjusted", (title.line > 0 ? "line " + std::to_string(title.line)
                                                     : VisibleText(title.media ? title.media->path.filename().string() : "")) +
                                         ": " + AdjustedText(writeBack, title.request.mode));
+    // Where each file's chapters came from: its marks, every N minutes, a
+    // list given by hand, or none; any merge is said.
+    // A title of a running time only is never encoded, and has none.
+    for (const PlanTitleAnswer& title : answer.titles)
+        if (title.media)
+            text += Row("Chapters", (title.line > 0 ? "line " + std::to_string(title.line)
+                                                    : VisibleText(title.media->path.filename().string())) +
+                                        ": " + VisibleText(title.chapters.Note()));
     text += UnitRow() + SkippedRows(answer);
     bool firstFile = true;
     for (const PlanTitleAnswer& title : answer.titles) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "planning/chapter_plan.h"
 #include "planning/disc_preset.h"
 #include "encoding/encoders.h"
 #include "encoding/encoder_args.h"
@@ -61,6 +62,7 @@ struct PlanTitleAnswer {
     EstimateRequest request; // clamped: the values the estimate used
     std::optional<media::MediaInfo> media;
     Recalculation recalculation;
+    ChapterPlan chapters;
 };
 
 // The answer of --plan: the highest bit rate common to all titles.

@@ -51,6 +51,9 @@ std::string Footer()
                        "Authoring: --author DIR encodes, checks and authors the titles into\n"
                        "DIR/dvd.iso, fitting them to the space really left as it goes; run again, it\n"
                        "reuses the titles already made. Needs ffmpeg, dvdauthor and genisoimage.\n"
+                       "Chapters: a title's chapters follow its file's own marks (Matroska, MP4,\n"
+                       "Ogg), else come every 5 minutes; --chapters N, off, or 0:00,12:30 for one\n"
+                       "title; a plan line's chapters= holds for its title. At most 99 a title.\n"
                        "\n") +
            std::string(PlanFormatHelp()) +
            "\n"
@@ -240,13 +243,28 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                                   "Encode the titles of --plan with ffmpeg into DIR, keep them within the fit, "
                                   "and write a DVD-Video image there with dvdauthor and genisoimage")
                        ->option_text("DIR");
+    auto* chapters =
+        app.add_option("--chapters",
+                       "A title's chapters: the source's own marks, else every N minutes (default 5); off for one "
+                       "chapter; or times such as 0:00,12:30,45:10 for a plan of one title. A plan line's "
+                       "chapters= word holds for its title")
+            ->option_text("N|off|TIMES")
+            ->check(ReadInto(
+                [&commandLine](const std::string& value, std::string& problem) {
+                    ChapterSettingParse parse = ParseChapterSetting(value);
+                    if (parse.setting)
+                        commandLine.chapters = std::move(*parse.setting);
+                    else
+                        problem = parse.problem;
+                },
+                "N|off|TIMES"));
     auto* quality = app.add_flag("--measure-quality", commandLine.measureQuality,
                                  "After --author, compare each title with its source and give its SSIM "
                                  "(a decode of both)");
 
     for (CLI::Option* other :
          {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan, reserve, input, encoder, outputDir,
-          author, quality})
+          author, quality, chapters})
         jsonl->excludes(other);
     fit->excludes(max);
     plan->needs(fit);
@@ -260,6 +278,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     commandsOnly->excludes(json);
     author->needs(plan);
     quality->needs(author);
+    chapters->needs(plan);
 
     try {
         app.parse(argc, argv);

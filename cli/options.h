@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "planning/chapter_plan.h"
 #include "planning/plan_titles.h"
 #include "planning/disc_preset.h"
 #include "encoding/encoders.h"
@@ -39,6 +40,7 @@ struct CommandLine {
     std::string outputFolder = "dvd-encodes"; // --output-dir: where the encodes go; folder plans skip it
     std::optional<std::string> authorDir; // --author: encode, author and write the disc image there
     bool measureQuality = false;          // --measure-quality: each authored title's SSIM against its source
+    ChapterSetting chapters;              // --chapters: for the titles whose plan line gives none
     std::optional<media::MediaInfo> input; // what was read from --input, before any command runs
 };
 

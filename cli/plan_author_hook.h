@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "planning/chapter_plan.h"
 #include "planning/title.h"
 #include "media/media_info.h"
 
@@ -21,6 +22,7 @@ struct AuthoringTitle {
     OpenBitRateTitle title;
     std::vector<std::int32_t> audioRates; // empty: one track of the title's audio rate
     std::optional<media::MediaInfo> media; // empty for a plan line with a running time only
+    ChapterPlan chapters;
 };
 
 // Runs --author for the titles of a plan, with the plan's notes (files of its

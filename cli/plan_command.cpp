@@ -50,9 +50,17 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
     if (collected.problem)
         return ReportFailure(json, *collected.problem, out, err);
     const std::vector<PlannedTitle>& planned = collected.titles;
+    // A list of times is one title's: the titles of a plan differ in length.
+    if (commandLine.chapters.kind == ChapterSetting::Kind::ByHand && planned.size() > 1)
+        return ReportFailure(json,
+                             "--chapters: a list of times is for a plan of one title; this plan has " +
+                                 std::to_string(planned.size()) +
+                                 ": give a title its own with chapters=0:00,12:30 on its plan line",
+                             out, err);
 
-    // titles[i] is the window state of planned[i].
+    // titles[i] is the window state of planned[i], chapters[i] its chapters.
     std::vector<OpenBitRateTitle> titles;
+    std::vector<ChapterPlan> chapters;
     for (const PlannedTitle& title : planned) {
         WindowInputs inputs = TitleInputs(title.title, commandLine.inputs);
         // A DVD title holds at most 8 audio streams: --author keeps the first
@@ -66,6 +74,11 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
         }
         try {
             titles.emplace_back(inputs);
+            const EstimateRequest& request = titles.back().ClampedRequest();
+            chapters.push_back(PlanChapters(title.title.chapters.value_or(commandLine.chapters),
+                                            title.media ? title.media->chapters : std::vector<media::Chapter>{},
+                                            title.media ? title.media->durationMicroseconds
+                                                        : (request.minutes * 60LL + request.seconds) * 1'000'000));
         } catch (const EstimatorError& error) {
             const std::string boxText = WithFieldTextsShortened(ErrorBoxText(error.Message()), inputs.texts);
             // A running time read from a file that does not convert is the file's.
@@ -83,7 +96,7 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
             return ReportFailure(json, "--author is not available in this program", out, err);
         std::vector<AuthoringTitle> authoring;
         for (std::size_t i = 0; i < titles.size(); ++i)
-            authoring.push_back({Place(planned[i]), titles[i], planned[i].title.audioRates, planned[i].media});
+            authoring.push_back({Place(planned[i]), titles[i], planned[i].title.audioRates, planned[i].media, chapters[i]});
         std::vector<std::string> notes;
         for (const std::filesystem::path& path : collected.authorOutputs)
             notes.push_back(path.string() + " is an output of this authoring folder, not a title; left out");
@@ -118,18 +131,20 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
     for (std::size_t i = 0; i < titles.size(); ++i) {
         const OpenBitRateTitle& title = titles[i];
         answer.titles.push_back({planned[i].title.line, title.ClampedRequest(), planned[i].media,
-                                 title.RecalculateAt(bitRate, AnswerSeparator(commandLine))});
+                                 title.RecalculateAt(bitRate, AnswerSeparator(commandLine)), chapters[i]});
         if (!answer.bitRate)
             continue;
         const OpenBitRateTitle::Sizes sizes = title.SizesAt(bitRate);
         answer.totalMpgHundredths += sizes.mpgHundredths;
         answer.totalVobHundredths += sizes.vobHundredths;
-        if (commandLine.encoderArgs)
-            answer.encodes.push_back(
-                {planned[i].media ? planned[i].media->path.string() : "title " + std::to_string(i + 1),
-                 EncodeSettingsFor(title.ClampedRequest(), bitRate, sizes.mpgHundredths, planned[i].title.audioRates,
-                                   planned[i].media, commandLine.outputFolder, static_cast<int>(i) + 1),
-                 commandLine.encoder});
+        if (commandLine.encoderArgs) {
+            EncodeSettings settings = EncodeSettingsFor(title.ClampedRequest(), bitRate, sizes.mpgHundredths,
+                                                        planned[i].title.audioRates, planned[i].media,
+                                                        commandLine.outputFolder, static_cast<int>(i) + 1);
+            settings.chapterMicroseconds = chapters[i].Starts();
+            answer.encodes.push_back({planned[i].media ? planned[i].media->path.string() : "title " + std::to_string(i + 1),
+                                      std::move(settings), commandLine.encoder});
+        }
     }
     WriteAnswer(commandLine, answer, out, err);
     return kExitSuccess;

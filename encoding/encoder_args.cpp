@@ -240,9 +240,38 @@ std::vector<std::string> FfmpegCommand(const EncodeSettings& settings, const std
     // spending a whole buffer more than its rate.
     words.insert(words.end(), {"-non_linear_quant:v", "1", "-qmax:v", "28", "-rc_init_occupancy:v",
                                std::to_string(kDvdVideoBufferBits / 2)});
+    // The expression sets every key frame: the encoder's own groups would
+    // put one just before a chapter.
+    if (const std::string keys = KeyFrameExpression(settings.chapterMicroseconds); !keys.empty())
+        words.insert(words.end(), {"-g:v", "1000", "-force_key_frames:v", keys});
     AppendAudio(words, settings);
     words.push_back(FfmpegPathWord(output));
     return words;
+}
+
+std::string KeyFrameExpression(const std::vector<std::int64_t>& chapterMicroseconds)
+{
+    const std::int64_t numerator = kDiscStandard.outputRate.numerator;
+    const std::int64_t denominator = kDiscStandard.outputRate.denominator * 1'000'000;
+    const int gop = kDiscStandard.gopFrames;
+    // The frames 0.4 s and more before a chapter: 12 at 29.97.
+    const std::int64_t apart = (4 * numerator + 10 * kDiscStandard.outputRate.denominator - 1) /
+                               (10 * kDiscStandard.outputRate.denominator);
+    std::vector<std::int64_t> frames;
+    for (std::int64_t at : chapterMicroseconds)
+        if (at > 0)
+            frames.push_back((at * numerator + denominator / 2) / denominator);
+    if (frames.empty())
+        return {};
+    std::string chapters, quiet, before;
+    for (std::int64_t frame : frames) {
+        const std::string f = std::to_string(frame);
+        chapters += "+eq(n," + f + ")";
+        quiet += (quiet.empty() ? "" : "+") + std::string("between(n,") + std::to_string(frame - apart + 1) + "," +
+                 std::to_string(frame - 1) + ")";
+        before += "+eq(n," + std::to_string(frame - apart) + ")*gt(" + f + "-prev_forced_n," + std::to_string(gop) + ")";
+    }
+    return "expr:eq(n,0)" + chapters + "+gte(n-prev_forced_n," + std::to_string(gop) + ")*not(" + quiet + ")" + before;
 }
 
 std::vector<std::string> MakeOutputFolderCommand(const std::string& folder) { return {"mkdir", "-p", "--", folder}; }

@@ -43,6 +43,10 @@ struct EncodeSettings {
     // The source's audio goes on this long after its last picture, which is
     // held on screen to the end: a title runs as long as its longest stream.
     std::int64_t heldPictureMicroseconds = 0;
+    // Where the title's chapters start, in the output's time (the telecined
+    // frames' for a film): each gets a key frame, so that the disc's chapter
+    // starts a GOP there. The first, 0, starts the stream anyway.
+    std::vector<std::int64_t> chapterMicroseconds;
 };
 
 // The video rates of the encode, each at most the ceiling that leaves room
@@ -120,8 +124,20 @@ std::int32_t EncodeVideoCeiling(const EncodeSettings& settings);
 std::int32_t AverageVideoRateFor(double mpgMegabytes, std::int64_t seconds, std::int64_t audioRateSum);
 
 // The ffmpeg command line (program name first) that makes a DVD-compliant
-// MPEG-2 program stream of the title in `output`.
+// MPEG-2 program stream of the title in `output`, with a key frame at each
+// chapter's start after the first.
 std::vector<std::string> FfmpegCommand(const EncodeSettings& settings, const std::string& output);
+
+// The key frames of a title of chapters, for -force_key_frames: an
+// expression of the output's frame numbers (n). A navigation pack, which
+// starts what a DVD chapter can point at (a VOBU), comes only with a key frame
+// 0.4 s or more after the last one (ffmpeg's DVD muxer), so each chapter's
+// frame gets a key frame, none comes in the 11 frames before it, one comes
+// 12 frames before it where the group before would be longer than 18, and
+// elsewhere one every 18 frames as -target's own groups. Empty for a title of
+// one chapter, which keeps -target's groups. The chapters are 30 frames or
+// more apart (planning::PlanChapters).
+std::string KeyFrameExpression(const std::vector<std::int64_t>& chapterMicroseconds);
 
 // The command that makes the output folder.
 std::vector<std::string> MakeOutputFolderCommand(const std::string& folder);

@@ -29,6 +29,19 @@ struct TrackInfo {
     bool isDefault = false;              // the file marks it as the track to play first
 };
 
+// A chapter mark of the file: where it starts, from the start of the
+// running time, and its title ("" when it has none).
+struct Chapter {
+    std::int64_t startMicroseconds = 0;
+    std::string name;
+    friend bool operator==(const Chapter&, const Chapter&) = default;
+};
+
+// What is kept of a file's chapter marks, whatever the file holds: the
+// first marks read, each name cut short.
+inline constexpr std::size_t kMaxChaptersRead = 10'000;
+inline constexpr std::size_t kMaxChapterNameBytes = 200;
+
 // How the pictures of the video stream are made of fields, in the order they
 // are shown. Unknown: the stream does not say (many progressive formats).
 enum class FieldOrder { Unknown, Progressive, TopFirst, BottomFirst };
@@ -54,6 +67,11 @@ struct MediaInfo {
     FieldOrder fieldOrder = FieldOrder::Unknown;
     std::vector<TrackInfo> audio;       // in the file's order
     std::vector<TrackInfo> subtitles;
+    // The file's chapter marks (Matroska, MP4, Ogg), from the start of the
+    // running time: in order, none twice, all within it, at most
+    // kMaxChaptersRead, names of well-formed UTF-8 and at most
+    // kMaxChapterNameBytes. The first need not start at 0.
+    std::vector<Chapter> chapters;
     // The file as it was read: a file that differs later was still being
     // written, and is not encoded from what was planned.
     std::int64_t sizeAtProbe = 0;
@@ -75,8 +93,8 @@ inline constexpr int kProbeTimeBudgetSeconds = 10;
 inline constexpr std::int64_t kMaxTitleSeconds = 24 * 3600;
 
 // Reads the running time, the video stream's frame size, rate, pixel shape,
-// rotation and field order, and the audio and subtitle streams of a video
-// file. Raises MediaError when the file
+// rotation and field order, the audio and subtitle streams and the chapter
+// marks of a video file. Raises MediaError when the file
 // is missing, unreadable, not a video file of a known kind, has no video
 // stream or has no known duration. Only local files are opened: a path is
 // never taken as a URL or another protocol of the library.

@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "media/bounded_input.h"
+#include "media/chapter_marks.h"
 #include "media/media_info.h"
 #include "media/regular_file.h"
 #include "media/stream_facts.h"
@@ -234,6 +235,8 @@ MediaInfo ProbeOpenedFile(const std::filesystem::path& path, const RegularFile& 
     info.container = context->iformat->name;
     info.sizeAtProbe = file.Opened().size;
     info.modifiedAtProbeNanoseconds = file.Opened().modifiedNanoseconds;
+    // Kept to the running time once that is known (ProbeMedia).
+    info.chapters = ReadChapterMarks(*context);
     const AVStream* video = nullptr;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream& stream = *context->streams[i];
@@ -332,6 +335,7 @@ MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limit
     // as what it is: not damaged, only unfinished.
     try {
         MediaInfo info = ProbeOpenedFile(path, file, limits);
+        info.chapters = TidyChapterMarks(std::move(info.chapters), info.durationMicroseconds);
         RefuseIfChanged(path, file);
         return info;
     } catch (const MediaError&) {

@@ -78,20 +78,29 @@ std::optional<std::string> ApplySetting(std::string_view word, PlanTitle& title)
     if (const auto size = FrameSizeFromAnyCase(word))
         return setOnce(title.frameSize, *size, "frame size");
     const std::string lower = AsciiLower(word);
+    if (constexpr std::string_view kChapters = "chapters="; lower.starts_with(kChapters)) {
+        const ChapterSettingParse chapters = ParseChapterSetting(word.substr(kChapters.size()));
+        if (!chapters.setting)
+            return "chapters: " + chapters.problem;
+        return setOnce(title.chapters, *chapters.setting, "chapters");
+    }
     if (lower == "padding")
         return setOnce(title.padding, true, "padding");
     if (lower == "nopadding")
         return setOnce(title.padding, false, "padding");
     static const std::string expected = LowerCaseNames(kModeChoices, ", ") + ", " +
                                         LowerCaseNames(kFrameRateChoices, ", ") + ", " +
-                                        LowerCaseNames(kFrameSizeChoices, ", ") + ", padding or nopadding";
+                                        LowerCaseNames(kFrameSizeChoices, ", ") +
+                                        ", padding, nopadding or chapters=off|MINUTES|TIMES";
     return "unknown setting " + QuotedShort(word) + " (expected " + expected + ")";
 }
 
+// A chapters= word is a setting even when its value is wrong: its message
+// is about the chapters, not the audio.
 bool IsSetting(std::string_view word)
 {
     PlanTitle scratch;
-    return !ApplySetting(word, scratch).has_value();
+    return !ApplySetting(word, scratch).has_value() || AsciiLower(word).starts_with("chapters=");
 }
 
 std::optional<std::string> ReadAudio(std::string_view word, PlanTitle& title)
@@ -224,8 +233,10 @@ std::string_view PlanFormatHelp()
            "the plan file's folder), AUDIO the audio bit rate in kbit/s, or several tracks\n"
            "such as 224,192 (default for a FILE: --audio), and each\n"
            "optional SETTING one of cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480,\n"
-           "padding, nopadding. Settings not given on a line come from --mode, --fps,\n"
-           "--size and --padding; --clip and --error apply to every title. Words are\n"
+           "padding, nopadding, or chapters=off, chapters=MINUTES or chapters=TIMES as\n"
+           "--chapters takes them (chapters=0:00,12:30,45:10). Settings not given on a\n"
+           "line come from --mode, --fps, --size, --padding and --chapters; --clip and\n"
+           "--error apply to every title. Words are\n"
            "separated by spaces or tabs, '#' starts a comment, blank lines are skipped.\n"
            "A plan file is a regular file or a pipe, such as <(ls *.mkv), of at most 1 MiB\n"
            "(1,048,576 bytes), also on standard input, with lines of at most 4096 bytes.\n"
@@ -235,7 +246,8 @@ std::string_view PlanFormatHelp()
            "  118:30 224\n"
            "  12:05  192 cbr\n"
            "  4:40   128 23.976 720x480 padding\n"
-           "  \"extras/making of.mkv\" 224,192\n";
+           "  \"extras/making of.mkv\" 224,192\n"
+           "  film.mkv chapters=0:00,12:30,45:10\n";
 }
 
 } // namespace zorbex::planning

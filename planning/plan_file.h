@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "planning/chapter_plan.h"
 #include "planning/window_inputs.h"
 #include "estimator/request.h"
 
@@ -29,6 +30,7 @@ struct PlanTitle {
     std::optional<FrameRate> frameRate;
     std::optional<FrameSize> frameSize;
     std::optional<bool> padding;
+    std::optional<ChapterSetting> chapters; // chapters=off, =10 or =0:00,12:30: else --chapters holds
 };
 
 // Names that --plan takes as video files rather than plan files, and that a
@@ -53,8 +55,9 @@ struct PlanParse {
 };
 
 // Reads a plan: one title per line, "MMM:SS AUDIO [SETTING...]", where a
-// setting is cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, padding or
-// nopadding, in any order, each kind at most once. AUDIO may list several
+// setting is cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, padding,
+// nopadding or chapters=CHAPTERS (as --chapters takes them: off, minutes, or
+// times such as 0:00,12:30), in any order, each kind at most once. AUDIO may list several
 // tracks, "224,192". In place of MMM:SS a line may name a video file: a word
 // in double quotes, or one ending in a video extension; AUDIO may then be
 // left out, and `defaultAudio` holds for it. Words are separated by spaces or

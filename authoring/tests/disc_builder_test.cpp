@@ -156,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         // One layout: no menu at all. The default stream is the second, chosen
         // before each title plays; a stream of no known language has no lang.
         XmlCase{"DefaultStreamSecond",
-                {{"title-01.mpg", 720, kEnglishThenSurroundDefault}, {"title-02.mpg", 61, kEnglishThenSurroundDefault}},
+                {{"title-01.mpg", 720, kEnglishThenSurroundDefault, {0, 300'033'066, 600'032'766}},
+                 {"title-02.mpg", 61, kEnglishThenSurroundDefault}},
                 R"(<dvdauthor dest="dvd.part">
  <vmgm />
  <titleset>
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
    <audio format="ac3" channels="6" />
    <pgc>
     <pre>audio = 1;</pre>
-    <vob file="title-01.mpg" chapters="0,5:00,10:00" />
+    <vob file="title-01.mpg" chapters="0,0:05:00.033,0:10:00.032" />
     <post>jump title 2;</post>
    </pgc>
    <pgc>

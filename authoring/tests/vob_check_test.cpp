@@ -3,6 +3,7 @@
 #include "authoring/child_process.h"
 #include "authoring/disc_builder.h"
 #include "authoring/vob_check.h"
+#include "planning/chapter_plan.h"
 
 namespace zorbex::authoring {
 namespace {
@@ -50,27 +51,31 @@ struct ChapterCase {
 
 class ChapterListTest : public testing::TestWithParam<ChapterCase> {};
 
+// A source without marks, as planned by default: every five minutes, each
+// on the first frame at or after its time.
 TEST_P(ChapterListTest, StartsAChapterEveryFiveMinutes)
 {
-    EXPECT_EQ(ChapterList(GetParam().seconds), GetParam().chapters);
+    EXPECT_EQ(ChapterList(planning::PlanChapters({}, {}, GetParam().seconds * 1'000'000).Starts()), GetParam().chapters);
 }
 
 INSTANTIATE_TEST_SUITE_P(RunningTimes, ChapterListTest,
                          testing::Values(ChapterCase{"Clip", 61, "0"}, ChapterCase{"JustFiveMinutes", 300, "0"},
-                                         ChapterCase{"JustOverFive", 301, "0,5:00"},
-                                         ChapterCase{"Film", 7110, "0,5:00,10:00,15:00,20:00,25:00,30:00,35:00,40:00,"
-                                                                    "45:00,50:00,55:00,60:00,65:00,70:00,75:00,80:00,"
-                                                                    "85:00,90:00,95:00,100:00,105:00,110:00,115:00"}),
+                                         ChapterCase{"JustOverFive", 301, "0,0:05:00.033"},
+                                         ChapterCase{"Film", 7110,
+                                                     "0,0:05:00.033,0:10:00.032,0:15:00.032,0:20:00.032,0:25:00.031,"
+                                                     "0:30:00.031,0:35:00.031,0:40:00.030,0:45:00.030,0:50:00.030,0:55:00.030,"
+                                                     "1:00:00.029,1:05:00.029,1:10:00.029,1:15:00.028,1:20:00.028,1:25:00.028,"
+                                                     "1:30:00.027,1:35:00.027,1:40:00.027,1:45:00.027,1:50:00.026,1:55:00.026"}),
                          [](const testing::TestParamInfo<ChapterCase>& info) { return info.param.name; });
 
 TEST(DvdauthorXml, EscapesFileNamesAndPlaysTheTitlesInOrder)
 {
-    EXPECT_EQ(DvdauthorXml("/d/dvd.part", {{"/d/a&<b>\"'.mpg", 61, {}}, {"/d/title-02.mpg", 400, {}}}),
+    EXPECT_EQ(DvdauthorXml("/d/dvd.part", {{"/d/a&<b>\"'.mpg", 61, {}}, {"/d/title-02.mpg", 400, {}, {0, 300'033'066}}}),
               "<dvdauthor dest=\"/d/dvd.part\">\n <vmgm />\n <titleset>\n  <titles>\n"
               "   <video format=\"ntsc\" aspect=\"4:3\" />\n"
               "   <pgc>\n    <vob file=\"/d/a&amp;&lt;b&gt;&quot;&apos;.mpg\" chapters=\"0\" />\n"
               "    <post>jump title 2;</post>\n   </pgc>\n"
-              "   <pgc>\n    <vob file=\"/d/title-02.mpg\" chapters=\"0,5:00\" />\n    <post>exit;</post>\n   </pgc>\n"
+              "   <pgc>\n    <vob file=\"/d/title-02.mpg\" chapters=\"0,0:05:00.033\" />\n    <post>exit;</post>\n   </pgc>\n"
               "  </titles>\n </titleset>\n</dvdauthor>\n");
 }
 

@@ -37,7 +37,7 @@ AuthorRequest AuthorRequestOf(const CommandLine& commandLine, const std::vector<
 {
     AuthorRequest request;
     for (const AuthoringTitle& title : titles)
-        request.titles.push_back({title.place, title.title, title.audioRates, title.media});
+        request.titles.push_back({title.place, title.title, title.audioRates, title.media, title.chapters});
     request.fitBytes = BytesOf(*commandLine.fit);
     request.imageBytes = ImageTargetBytes(*commandLine.fitTarget, commandLine.reserve);
     request.capacityBytes =

@@ -116,12 +116,49 @@ INSTANTIATE_TEST_SUITE_P(
         BadPlanCase{"PaddingTwice", "118:30 224 padding nopadding\n", "line 1, title 1: padding given twice ('nopadding')"},
         BadPlanCase{"UnknownSetting", "\n\n118:30 224 vbr\n",
                     "line 3, title 1: unknown setting 'vbr' (expected cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, "
-                    "padding or nopadding)"},
+                    "padding, nopadding or chapters=off|MINUTES|TIMES)"},
         BadPlanCase{"PalFrameRate", "118:30 224 25\n",
                     "line 1, title 1: unknown setting '25' (expected cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, "
-                    "padding or nopadding)"},
+                    "padding, nopadding or chapters=off|MINUTES|TIMES)"},
+        BadPlanCase{"ChaptersTwice", "1:00 224 chapters=off chapters=10\n",
+                    "line 1, title 1: chapters given twice ('chapters=10')"},
+        BadPlanCase{"ChapterTimesOutOfOrder", "film.mkv chapters=0:00,2:00,1:00\n",
+                    "line 1, title 1: chapters: the chapter times must rise: '1:00' comes after 0:02:00.000"},
         BadPlanCase{"MoreTitlesThanADiscHolds", ManyTitles(100), "line 100, title 100: a disc holds at most 99 titles"}),
     [](const testing::TestParamInfo<BadPlanCase>& info) { return std::string(info.param.name); });
+
+// A chapters= word is a setting wherever settings go: after a file it is
+// not taken for the audio, and lines without one are read as before.
+struct ChaptersLineCase {
+    const char* name;
+    std::string line;
+    std::string audio;
+    std::optional<ChapterSetting> chapters;
+};
+
+class PlanLineChaptersTest : public testing::TestWithParam<ChaptersLineCase> {};
+
+TEST_P(PlanLineChaptersTest, ReadsTheTitlesOwnChapters)
+{
+    const ChaptersLineCase& c = GetParam();
+    const PlanParse plan = ParsePlan(c.line, "192");
+    ASSERT_EQ(plan.problem, std::nullopt);
+    ASSERT_EQ(plan.titles.size(), 1u);
+    EXPECT_EQ(plan.titles[0].audioBitRate, c.audio);
+    EXPECT_EQ(plan.titles[0].chapters, c.chapters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PlanLineChaptersTest,
+    testing::Values(
+        ChaptersLineCase{"FileThenChaptersOff", "film.mkv chapters=off", "192",
+                         ChapterSetting{ChapterSetting::Kind::Off, 5, {}}},
+        ChaptersLineCase{"TimeAudioMinutesAndMode", "1:00 224 chapters=10 cbr", "224",
+                         ChapterSetting{ChapterSetting::Kind::Every, 10, {}}},
+        ChaptersLineCase{"QuotedFileAndTimesInAnyCase", "\"the film\" 160 Chapters=0:00,0:30.5", "160",
+                         ChapterSetting{ChapterSetting::Kind::ByHand, 5, {0, 30'500'000}}},
+        ChaptersLineCase{"NoChaptersWord", "film.mkv 224 cq", "224", std::nullopt}),
+    [](const testing::TestParamInfo<ChaptersLineCase>& info) { return std::string(info.param.name); });
 
 TEST(PlanParse, NinetyNineTitlesAreAllowed)
 {
@@ -272,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlanFailure{"EmptySeconds", "118: 224\n", "line 1, title 1: '' は整数ではありません."},
                     PlanFailure{"UnknownSetting", "118:30 224 dvd\n",
                                 "line 1, title 1: unknown setting 'dvd' (expected cq, cbr, 29.97, 23.976, 352x240, "
-                                "352x480, 720x480, padding or nopadding)"},
+                                "352x480, 720x480, padding, nopadding or chapters=off|MINUTES|TIMES)"},
                     PlanFailure{"NoTitles", "# to do\n", "the plan lists no titles"},
                     PlanFailure{"EveryBitRateOverflows", "2147483647:00 224\n",
                                 "line 1, title 1: 浮動小数点数のオーバーフロー."},

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"LongSettingWord", PlanArguments(), "1:00 224 " + std::string(3000, 'x') + "\n",
                     kExitEstimateError,
                     "zorbex-estimate: standard input: line 1, title 1: unknown setting '" + std::string(40, 'x') +
-                        "…' (expected cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, padding or nopadding)\n"},
+                        "…' (expected cq, cbr, 29.97, 23.976, 352x240, 352x480, 720x480, padding, nopadding or chapters=off|MINUTES|TIMES)\n"},
         RefusedCase{"LongEscapeWord", PlanArguments(), "\x1b[2J" + std::string(3000, '\x1b') + ":00 224\n",
                     kExitEstimateError,
                     "zorbex-estimate: standard input: line 1, title 1: '\\x1b[2J" + [] {
