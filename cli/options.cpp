@@ -245,9 +245,8 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                        ->option_text("DIR");
     auto* chapters =
         app.add_option("--chapters",
-                       "A title's chapters: the source's own marks, else every N minutes (default 5); off for one "
-                       "chapter; or times such as 0:00,12:30,45:10 for a plan of one title. A plan line's "
-                       "chapters= word holds for its title")
+                       "Chapters: the file's own marks, else every N minutes (default 5); off: one; or times "
+                       "0:00,12:30,45:10 for one title; needs --plan")
             ->option_text("N|off|TIMES")
             ->check(ReadInto(
                 [&commandLine](const std::string& value, std::string& problem) {

@@ -51,12 +51,13 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
         return ReportFailure(json, *collected.problem, out, err);
     const std::vector<PlannedTitle>& planned = collected.titles;
     // A list of times is one title's: the titles of a plan differ in length.
-    if (commandLine.chapters.kind == ChapterSetting::Kind::ByHand && planned.size() > 1)
-        return ReportFailure(json,
-                             "--chapters: a list of times is for a plan of one title; this plan has " +
-                                 std::to_string(planned.size()) +
-                                 ": give a title its own with chapters=0:00,12:30 on its plan line",
-                             out, err);
+    if (commandLine.chapters.kind == ChapterSetting::Kind::ByHand && planned.size() > 1) {
+        ReportFailure(json,
+                      "--chapters: a list of times is for a plan of one title; this plan has " +
+                          std::to_string(planned.size()) + ": give a title its own with chapters=0:00,12:30 on its plan line",
+                      out, err);
+        return kExitUsage;
+    }
 
     // titles[i] is the window state of planned[i], chapters[i] its chapters.
     std::vector<OpenBitRateTitle> titles;

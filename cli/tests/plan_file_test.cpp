@@ -318,6 +318,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 "line 4, title 2: 浮動小数点数のオーバーフロー."}),
     [](const testing::TestParamInfo<PlanFailure>& info) { return std::string(info.param.name); });
 
+// Times by hand fit one title: the titles of a plan differ in length.
+TEST_F(PlanCommandTest, AListOfChapterTimesIsForOneTitle)
+{
+    const CommandRun several = Run({"--plan", WritePlan("1:00 224\n2:00 224\n"), "--fit", "4300", "--chapters", "0:00,0:30"});
+    EXPECT_EQ(several.status, kExitUsage);
+    EXPECT_EQ(several.out, "");
+    EXPECT_EQ(several.err, "zorbex-estimate: --chapters: a list of times is for a plan of one title; this plan has 2: "
+                           "give a title its own with chapters=0:00,12:30 on its plan line\n");
+
+    const CommandRun one = Run({"--plan", WritePlan("1:00 224\n"), "--fit", "4300", "--chapters", "0:00,0:30"});
+    EXPECT_EQ(one.status, kExitSuccess) << one.err;
+}
+
 struct HiddenCharacterCase {
     const char* name;
     std::string content;
