@@ -77,7 +77,6 @@ AuthorResult Job::Go()
         if (!title.media->subtitles.empty())
             observer_.Note("title " + std::to_string(i + 1) + ": its " + std::to_string(title.media->subtitles.size()) +
                            " subtitle stream(s) are left out; the disc carries no subtitles");
-        observer_.Note("title " + std::to_string(i + 1) + ": " + title.chapters.Note());
         weights_.push_back(static_cast<double>(Seconds(title)));
         weightTotal_ += weights_.back();
         seconds += Seconds(title);
@@ -100,6 +99,9 @@ AuthorResult Job::Go()
                                                     std::to_string(keeper.SpaceLeft()) + " bytes left for them");
     if (std::optional<std::string> problem = CheckPeakSpace(*rates))
         return Failed(*problem);
+    ChooseChapters();
+    if (Cancelled())
+        return Failed("stopped");
     observer_.Began(titles_.size());
     for (current_ = 0; current_ < titles_.size(); ++current_) {
         if (Cancelled())

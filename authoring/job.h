@@ -1,8 +1,9 @@
 #pragma once
 
 // The authoring job's steps, one file each: the folder (job_folder.cpp), the
-// titles' encodes (job_titles.cpp), the disc and its image (job_disc.cpp),
-// and the pipeline that runs them (author_job.cpp). Not part of the
+// chapters (job_scenes.cpp), the titles' encodes (job_titles.cpp), the disc
+// and its image (job_disc.cpp), and the pipeline that runs them
+// (author_job.cpp). Not part of the
 // library's interface.
 
 #include <chrono>
@@ -94,6 +95,7 @@ private:
     };
     // `sourceHash`: the whole source's, read during a kept encode.
     Encoded EncodeAt(std::size_t index, std::int32_t rate, std::int64_t& bytes, std::optional<std::string>& sourceHash);
+    void ChooseChapters(); // job_scenes.cpp
     std::optional<std::string> TakeFolder();
     std::optional<std::string> MakeWorkFolder();
     std::filesystem::path Published(const std::string& name) const;

@@ -182,6 +182,35 @@ std::int64_t FirstFrameAtOrAfter(std::int64_t microseconds)
     return frame * denominator * kSecond / numerator;
 }
 
+std::int64_t SnapReach(int minutes)
+{
+    return std::min<std::int64_t>(kMaxSnapMicroseconds, minutes * 60 * kSecond * 15 / 100);
+}
+
+ChapterPlan SnappedToCuts(ChapterPlan plan, const std::vector<std::int64_t>& cuts)
+{
+    if (plan.source != ChapterSource::Every || plan.chapters.size() < 2)
+        return plan;
+    const std::int64_t reach = SnapReach(plan.minutes);
+    for (std::size_t i = 1; i < plan.chapters.size(); ++i) {
+        std::int64_t& start = plan.chapters[i].startMicroseconds;
+        std::optional<std::int64_t> nearest;
+        for (std::int64_t cut : cuts) {
+            const std::int64_t distance = cut > start ? cut - start : start - cut;
+            if (distance <= reach && (!nearest || distance < (*nearest > start ? *nearest - start : start - *nearest)))
+                nearest = cut;
+        }
+        if (!nearest)
+            continue;
+        const std::int64_t moved = FirstFrameAtOrAfter(*nearest);
+        if (moved != start) {
+            start = moved;
+            ++plan.snapped;
+        }
+    }
+    return plan;
+}
+
 std::vector<std::int64_t> ChapterPlan::Starts() const
 {
     std::vector<std::int64_t> starts;
@@ -211,6 +240,8 @@ std::string ChapterPlan::Note() const
         note = count + " (chapters off)";
         break;
     }
+    if (snapped > 0)
+        note += "; " + std::to_string(snapped) + " moved to the nearest scene change";
     if (merged > 0)
         note += "; " + std::to_string(merged) + " merged into their closest neighbours, as a DVD title holds at most " +
                 std::to_string(kMaxDvdChapters);

@@ -61,6 +61,7 @@ struct ChapterPlan {
     std::size_t marks = 0;            // Marks: how many the source has
     std::size_t merged = 0;           // chapters merged into their neighbours to keep within 99
     std::vector<std::int64_t> beyond; // ByHand: times at or past the title's end, left out
+    std::size_t snapped = 0;          // Every: chapters moved to a scene change (SnappedToCuts)
     // What the answers say of them: "4 chapters from the source's marks".
     std::string Note() const;
     std::vector<std::int64_t> Starts() const;
@@ -73,6 +74,17 @@ struct ChapterPlan {
 // Marks beyond 99 are merged, the closest two first (the later goes).
 ChapterPlan PlanChapters(const ChapterSetting& setting, const std::vector<media::Chapter>& marks,
                          std::int64_t durationMicroseconds);
+
+// How far a chapter of every `minutes` may move to a scene change: 15 % of
+// the step, and no more than the scene pass looks at around it (5 s).
+inline constexpr std::int64_t kMaxSnapMicroseconds = 5'000'000;
+std::int64_t SnapReach(int minutes);
+
+// The chapters of every N minutes, each but the first moved to the nearest
+// of `cuts` (scene changes, microseconds from the title's start, in any
+// order) within SnapReach, on its frame; a chapter with no cut that near
+// stays. Marks, lists by hand and a single chapter are returned as they are.
+ChapterPlan SnappedToCuts(ChapterPlan plan, const std::vector<std::int64_t>& cuts);
 
 // The start of the first output frame at or after `microseconds`, rounded
 // down to the microsecond (so that the frame's own time is not before it).

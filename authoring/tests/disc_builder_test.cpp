@@ -36,10 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Every layout apart: each set is entered through a VMGM menu of its
         // own, menu 1 starting the disc.
         XmlCase{"MixedLayouts",
-                {{"title-01.mpg", 2, kStereo},
-                 {"title-02.mpg", 2, kWideSurroundFrench},
-                 {"title-03.mpg", 2, kMono},
-                 {"title-04.mpg", 2, kSilent}},
+                {{"title-01.mpg", 2, kStereo, {}},
+                 {"title-02.mpg", 2, kWideSurroundFrench, {}},
+                 {"title-03.mpg", 2, kMono, {}},
+                 {"title-04.mpg", 2, kSilent, {}}},
                 R"(<dvdauthor dest="dvd.part">
  <vmgm>
   <fpc>jump title 1;</fpc>
@@ -104,10 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         // (3 is the set's third), across the sets through the menu that jumps
         // by its number on the disc (menu 2 to the disc's 4, menu 3 to its 2).
         XmlCase{"SetsTakenInTurn",
-                {{"title-01.mpg", 2, kStereo},
-                 {"title-02.mpg", 2, kWideStereo},
-                 {"title-03.mpg", 2, kStereo},
-                 {"title-04.mpg", 2, kStereo}},
+                {{"title-01.mpg", 2, kStereo, {}},
+                 {"title-02.mpg", 2, kWideStereo, {}},
+                 {"title-03.mpg", 2, kStereo, {}},
+                 {"title-04.mpg", 2, kStereo, {}}},
                 R"(<dvdauthor dest="dvd.part">
  <vmgm>
   <fpc>jump title 1;</fpc>
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         // before each title plays; a stream of no known language has no lang.
         XmlCase{"DefaultStreamSecond",
                 {{"title-01.mpg", 720, kEnglishThenSurroundDefault, {0, 300'033'066, 600'032'766}},
-                 {"title-02.mpg", 61, kEnglishThenSurroundDefault}},
+                 {"title-02.mpg", 61, kEnglishThenSurroundDefault, {}}},
                 R"(<dvdauthor dest="dvd.part">
  <vmgm />
  <titleset>

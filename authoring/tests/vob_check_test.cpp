@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(RunningTimes, ChapterListTest,
 
 TEST(DvdauthorXml, EscapesFileNamesAndPlaysTheTitlesInOrder)
 {
-    EXPECT_EQ(DvdauthorXml("/d/dvd.part", {{"/d/a&<b>\"'.mpg", 61, {}}, {"/d/title-02.mpg", 400, {}, {0, 300'033'066}}}),
+    EXPECT_EQ(DvdauthorXml("/d/dvd.part", {{"/d/a&<b>\"'.mpg", 61, {}, {}}, {"/d/title-02.mpg", 400, {}, {0, 300'033'066}}}),
               "<dvdauthor dest=\"/d/dvd.part\">\n <vmgm />\n <titleset>\n  <titles>\n"
               "   <video format=\"ntsc\" aspect=\"4:3\" />\n"
               "   <pgc>\n    <vob file=\"/d/a&amp;&lt;b&gt;&quot;&apos;.mpg\" chapters=\"0\" />\n"

@@ -183,3 +183,44 @@ TEST(ChapterPlan, EveryMinuteOfALongTitleWidensTheStep)
 
 } // namespace
 } // namespace zorbex::planning
+
+namespace zorbex::planning {
+namespace {
+
+struct SnapCase {
+    const char* name;
+    std::string setting;
+    std::vector<media::Chapter> marks;
+    std::int64_t duration;
+    std::vector<std::int64_t> cuts;
+    std::vector<std::int64_t> starts;
+    std::string note;
+};
+
+class SnapToCutsTest : public testing::TestWithParam<SnapCase> {};
+
+TEST_P(SnapToCutsTest, MovesEveryNMinutesToTheNearestCut)
+{
+    const SnapCase& c = GetParam();
+    const ChapterSettingParse setting = ParseChapterSetting(c.setting);
+    ASSERT_TRUE(setting.setting) << setting.problem;
+    const ChapterPlan plan = SnappedToCuts(PlanChapters(*setting.setting, c.marks, c.duration), c.cuts);
+    EXPECT_EQ(plan.Starts(), c.starts);
+    EXPECT_EQ(plan.Note(), c.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, SnapToCutsTest,
+    testing::Values(
+        // 5:00 has cuts 2.5 s before and 1.97 s after it; 10:00 one 4.87 s after.
+        SnapCase{"NearestWithinReach", "5", {}, 12 * kMinute, {604'900'000, 297'500'000, 302'000'000},
+                 {0, 302'001'700, 604'904'300}, "3 chapters, every 5 minutes; 2 moved to the nearest scene change"},
+        SnapCase{"FartherThanFiveSecondsStays", "1", {}, 3 * kMinute, {66'000'000, 118'000'000},
+                 {0, 60'026'633, 118'017'900}, "3 chapters, every 1 minute; 1 moved to the nearest scene change"},
+        SnapCase{"MarksStay", "5", {{0, "A"}, {kMinute, "B"}}, 5 * kMinute, {62'000'000}, {0, 60'026'633},
+                 "2 chapters from the source's 2 marks"},
+        SnapCase{"ByHandStays", "0:00,1:00", {}, 5 * kMinute, {62'000'000}, {0, 60'026'633}, "2 chapters, by hand"}),
+    [](const testing::TestParamInfo<SnapCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zorbex::planning
