@@ -21,7 +21,8 @@ std::vector<std::string> NamesOfAJob(std::size_t titles)
                                       "genisoimage.log"};
     for (std::size_t i = 1; i <= titles; ++i) {
         const std::string title = TitleFileName(i);
-        names.insert(names.end(), {title, title + ".log", title + ".check.log", title + ".quality.log"});
+        names.insert(names.end(),
+                     {title, title + ".log", title + ".check.log", title + ".quality.log", title + ".scenes.log"});
     }
     return names;
 }

@@ -92,14 +92,20 @@ std::size_t MergeClosest(std::vector<media::Chapter>& chapters, std::int64_t dur
     return merged;
 }
 
-// Each start moved to its frame; one less than a second after the one
-// before is merged into it (its name kept where that one has none): the
+// A chapter starting in the title's last half second would hold next to
+// nothing, and its frame may be past the encode's last.
+constexpr std::int64_t kLastChapterMicroseconds = 500'000;
+
+// Each start moved to its frame; one in the last half second left out; one
+// less than a second after the one before is merged into it (its name kept where that one has none): the
 // encode's key frames need room between chapters (encoding::KeyFrameExpression).
-void OnFrames(std::vector<media::Chapter>& chapters)
+void OnFrames(std::vector<media::Chapter>& chapters, std::int64_t durationMicroseconds)
 {
     std::vector<media::Chapter> kept;
     for (media::Chapter& chapter : chapters) {
         chapter.startMicroseconds = FirstFrameAtOrAfter(chapter.startMicroseconds);
+        if (!kept.empty() && chapter.startMicroseconds > durationMicroseconds - kLastChapterMicroseconds)
+            continue;
         if (!kept.empty() && chapter.startMicroseconds - kept.back().startMicroseconds < kSecond) {
             if (kept.back().name.empty())
                 kept.back().name = std::move(chapter.name);
@@ -246,7 +252,7 @@ std::string ChapterPlan::Note() const
         note += "; " + std::to_string(merged) + " merged into their closest neighbours, as a DVD title holds at most " +
                 std::to_string(kMaxDvdChapters);
     if (!beyond.empty()) {
-        note += "; left out, at or past the title's end:";
+        note += "; left out, in the title's last half second or past its end:";
         for (std::size_t i = 0; i < beyond.size(); ++i)
             note += (i == 0 ? " " : ", ") + ChapterTimeText(beyond[i]);
     }
@@ -265,12 +271,12 @@ ChapterPlan PlanChapters(const ChapterSetting& setting, const std::vector<media:
     case ChapterSetting::Kind::ByHand:
         plan.source = ChapterSource::ByHand;
         for (std::int64_t time : setting.times) {
-            if (time >= durationMicroseconds)
+            if (time > 0 && time > durationMicroseconds - kLastChapterMicroseconds)
                 plan.beyond.push_back(time);
             else if (time > 0)
                 plan.chapters.push_back({time, ""});
         }
-        OnFrames(plan.chapters);
+        OnFrames(plan.chapters, durationMicroseconds);
         return plan;
     case ChapterSetting::Kind::Every:
         break;
@@ -291,7 +297,7 @@ ChapterPlan PlanChapters(const ChapterSetting& setting, const std::vector<media:
             within.erase(within.begin());
         }
         plan.chapters.insert(plan.chapters.end(), within.begin(), within.end());
-        OnFrames(plan.chapters);
+        OnFrames(plan.chapters, durationMicroseconds);
         plan.merged = MergeClosest(plan.chapters, durationMicroseconds);
         return plan;
     }
@@ -305,7 +311,7 @@ ChapterPlan PlanChapters(const ChapterSetting& setting, const std::vector<media:
     const std::int64_t step = plan.minutes * 60 * kSecond;
     for (std::int64_t at = step; at < durationMicroseconds; at += step)
         plan.chapters.push_back({at, ""});
-    OnFrames(plan.chapters);
+    OnFrames(plan.chapters, durationMicroseconds);
     return plan;
 }
 

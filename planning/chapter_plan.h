@@ -52,7 +52,8 @@ std::string_view ChapterSourceName(ChapterSource source); // "marks", "every", "
 // disc's frame rate) at or after the time it was asked for, so that the
 // encode's key frame and the disc's chapter fall on the same picture. The
 // first starts at 0; chapters are a second or more apart (a closer one is
-// merged into the one before).
+// merged into the one before), and none starts in the title's last half
+// second.
 struct ChapterPlan {
     ChapterSource source = ChapterSource::Every;
     int minutes = 0;                  // Every: the interval used
@@ -60,7 +61,7 @@ struct ChapterPlan {
     std::vector<media::Chapter> chapters;
     std::size_t marks = 0;            // Marks: how many the source has
     std::size_t merged = 0;           // chapters merged into their neighbours to keep within 99
-    std::vector<std::int64_t> beyond; // ByHand: times at or past the title's end, left out
+    std::vector<std::int64_t> beyond; // ByHand: times in the title's last half second or past it, left out
     std::size_t snapped = 0;          // Every: chapters moved to a scene change (SnappedToCuts)
     // What the answers say of them: "4 chapters from the source's marks".
     std::string Note() const;

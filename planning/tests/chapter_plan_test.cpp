@@ -150,7 +150,21 @@ INSTANTIATE_TEST_SUITE_P(
                  100 * kMinute,
                  {0, 750'015'933, 2'710'007'300},
                  {"", "", ""},
-                 "3 chapters, by hand; left out, at or past the title's end: 2:00:00.000"}),
+                 "3 chapters, by hand; left out, in the title's last half second or past its end: 2:00:00.000"},
+        PlanCase{"NoneInTheLastHalfSecond",
+                 "0:00,0:07.4,0:07.6",
+                 {},
+                 8'000'000,
+                 {0, 7'407'400},
+                 {"", ""},
+                 "2 chapters, by hand; left out, in the title's last half second or past its end: 0:00:07.600"},
+        PlanCase{"LessThanASecondApartIsOne",
+                 "5",
+                 {{0, "A"}, {2'000'000, "B"}, {2'900'000, "C"}, {4'000'000, "D"}},
+                 8'000'000,
+                 {0, 2'002'000, 4'004'000},
+                 {"A", "B", "D"},
+                 "3 chapters from the source's 4 marks"}),
     [](const testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
 
 // 99 marks on the minutes and 21 ten seconds after the first 21 of them:
