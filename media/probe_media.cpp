@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "media/bounded_input.h"
+#include "media/field_measure.h"
 #include "media/media_info.h"
 #include "media/regular_file.h"
 #include "media/stream_facts.h"
@@ -322,6 +323,31 @@ MediaInfo ProbeOpenedFile(const std::filesystem::path& path, const RegularFile& 
     return info;
 }
 
+// A stream that states no field order has its pictures measured: a
+// camcorder's DV file states none, yet its fields are shown bottom first.
+// The file is opened afresh, as the reading above may have gone to its end.
+void MeasureUnstatedFields(const std::filesystem::path& path, const RegularFile& file, const ProbeLimits& limits,
+                           MediaInfo& info)
+{
+    if (info.fieldOrder != FieldOrder::Unknown)
+        return;
+    BoundedInput input(file.Descriptor(), file.Size(), limits.timeBudget);
+    Context context;
+    try {
+        context = Open(path, input, limits);
+    } catch (const MediaError&) {
+        return; // read once already: what was read stands, its fields unknown
+    }
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream& stream = *context->streams[i];
+        if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (stream.disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        info.fieldOrder = MeasureFieldOrder(*context, input, static_cast<int>(i), info.durationMicroseconds);
+        info.fieldOrderMeasured = info.fieldOrder != FieldOrder::Unknown;
+        return;
+    }
+}
+
 } // namespace
 
 MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limits)
@@ -332,6 +358,7 @@ MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limit
     // as what it is: not damaged, only unfinished.
     try {
         MediaInfo info = ProbeOpenedFile(path, file, limits);
+        MeasureUnstatedFields(path, file, limits, info);
         RefuseIfChanged(path, file);
         return info;
     } catch (const MediaError&) {
