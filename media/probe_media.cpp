@@ -323,6 +323,8 @@ MediaInfo ProbeOpenedFile(const std::filesystem::path& path, const RegularFile& 
     return info;
 }
 
+constexpr double kMostFramesWithFields = 30.5;
+
 // A stream that states no field order has its pictures measured: a
 // camcorder's DV file states none, yet its fields are shown bottom first.
 // The file is opened afresh, as the reading above may have gone to its end.
@@ -330,6 +332,10 @@ void MeasureUnstatedFields(const std::filesystem::path& path, const RegularFile&
                            MediaInfo& info)
 {
     if (info.fieldOrder != FieldOrder::Unknown)
+        return;
+    // Fifty or more pictures a second are whole pictures: their fast
+    // movement would look like fields taken one after the other.
+    if (info.frameRate.AsDouble() > kMostFramesWithFields)
         return;
     BoundedInput input(file.Descriptor(), file.Size(), limits.timeBudget);
     Context context;

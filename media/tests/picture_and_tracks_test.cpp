@@ -127,6 +127,12 @@ const ShownFile kShownFiles[] = {
      {{"-f", "lavfi", "-i", kMovingBar, "-vf", "tinterlace=mode=interleave_top,setfield=tff", "-c:v", "mpeg4",
        "-flags", "+ilme+ildct", "-q:v", "2", "@clip.avi"}},
      "avi", "720x480", "8:9", 0, "top first (measured)", {}},
+    // 59.94 whole pictures a second, stating nothing: their movement from
+    // one to the next is that of fields, yet they are whole pictures.
+    {"DoubleRateStatesNone",
+     {{"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=60000/1001:duration=0.5", "-c:v", "mpeg4", "-q:v", "2",
+       "@clip.mp4"}},
+     "mp4", "720x480", "1:1", 0, "unknown", {}},
     // A still picture shows no order either way.
     {"StillDv",
      {{"-f", "lavfi", "-i", "color=c=gray:s=720x480:r=30000/1001:d=0.5", "-c:v", "dvvideo", "-pix_fmt", "yuv411p",
