@@ -1,8 +1,11 @@
 #include "authoring/author_job.h"
 
+#include <fmt/format.h>
+
 #include "authoring/job.h"
 #include "authoring/output_files.h"
 #include "authoring/required_tools.h"
+#include "planning/audio_tracks.h"
 
 namespace zorbex::authoring {
 namespace job {
@@ -68,15 +71,11 @@ AuthorResult Job::Go()
     std::int64_t seconds = 0;
     for (std::size_t i = 0; i < titles_.size(); ++i) {
         AuthorTitle& title = titles_[i];
-        const std::size_t streams = title.media->audio.size();
-        if (title.audioRates.size() > kDvdAudioStreams && streams > kDvdAudioStreams) {
-            title.audioRates.resize(kDvdAudioStreams);
-            observer_.Note("title " + std::to_string(i + 1) + ": keeps audio streams 1 to 8 of its " +
-                           std::to_string(streams) + "; a DVD title holds at most 8");
-        }
-        if (!title.media->subtitles.empty())
-            observer_.Note("title " + std::to_string(i + 1) + ": its " + std::to_string(title.media->subtitles.size()) +
-                           " subtitle stream(s) are left out; the disc carries no subtitles");
+        if (title.audioRates.size() > planning::kDvdAudioStreams)
+            title.audioRates.resize(planning::kDvdAudioStreams);
+        for (const std::string& note : LeftOutNotes(EncodeSettingsFor(title.title.ClampedRequest(), 0, 0, title.audioRates,
+                                                                          title.media, folder_.string(), std::nullopt)))
+            observer_.Note(fmt::format("title {}: {}", i + 1, note));
         weights_.push_back(static_cast<double>(Seconds(title)));
         weightTotal_ += weights_.back();
         seconds += Seconds(title);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "authoring/child_environment.h"
+#include "encoding/encode_picture.h"
 #include "media/media_info.h"
 #include "planning/chapter_plan.h"
 #include "planning/title.h"
@@ -33,6 +34,7 @@ struct AuthorRequest {
     std::filesystem::path folder;   // made if missing; its manifest lets a rerun reuse titles
     Environment environment;        // the children's; its PATH finds the programs
     bool measureQuality = false;    // each title's SSIM against its source, once the image is made
+    encoding::PictureChoices picture; // what the user asks of the frames
 };
 
 } // namespace zorbex::authoring

@@ -57,8 +57,6 @@ inline std::filesystem::path Absolute(const std::filesystem::path& path)
     return std::filesystem::absolute(path).lexically_normal();
 }
 
-// A DVD title holds at most 8 audio streams; dvdauthor drops any more.
-constexpr std::size_t kDvdAudioStreams = 8;
 
 
 inline std::int64_t Seconds(const AuthorTitle& title)

@@ -24,6 +24,7 @@ EncodeSettings Job::SettingsAt(std::size_t index, std::int32_t rate) const
                                                 title.audioRates, title.media, folder_.string(), std::nullopt);
     if (allocated_)
         settings.allocatedAverage = rate;
+    settings.picture = request_.picture;
     settings.chapterMicroseconds = title.chapters.Starts();
     return settings;
 }

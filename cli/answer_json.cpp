@@ -104,6 +104,7 @@ void WriteMedia(JsonWriter& json, std::string_view key, const std::optional<medi
     case media::FieldOrder::BottomFirst: json.String("bottom first"); break;
     case media::FieldOrder::Unknown: json.Null(); break;
     }
+    json.Key("fieldOrderMeasured").Bool(info.fieldOrderMeasured);
     json.Key("audio");
     WriteTracks(json, info.audio);
     json.Key("subtitles");
@@ -127,11 +128,15 @@ void WriteEncode(JsonWriter& json, const TitleEncode& encode)
     // The same decisions as the readable answer's notes, and what the title
     // set of the disc must state for the title.
     const PictureHandling picture =
-        ChoosePictureHandling(encode.settings.source, encode.settings.frameRate, encode.settings.frameSize);
+        PictureHandlingOf(encode.settings);
     const TitleLayout layout = TitleLayoutOf(encode.settings);
     json.Key("aspect").String(layout.aspect);
     json.Key("frames").String(picture.frameRateNote).Key("picture").String(picture.pictureNote);
     json.Key("audio").Bytes(AudioNote(encode.settings));
+    json.Key("leftOut").BeginArray();
+    for (const std::string& note : LeftOutNotes(encode.settings))
+        json.String(note);
+    json.EndArray();
     json.Key("audioStreams").BeginArray();
     for (const AudioStreamLayout& stream : layout.audio) {
         json.BeginObject().Key("channels").Number(stream.channels);
@@ -176,6 +181,8 @@ std::string AnswerJson(const EstimateAnswer& answer)
 {
     return ObjectLine([&](JsonWriter& json) {
         WriteMedia(json, "input", answer.input);
+        if (answer.frameSizeNote)
+            json.Key("frameSizeChosen").Bytes(*answer.frameSizeNote);
         WriteRecalculation(json, answer.recalculation);
     });
 }
@@ -186,6 +193,8 @@ std::string AnswerJson(const FitAnswer& answer)
         WriteDisc(json, answer.disc, answer.limit);
         WriteCeiling(json, answer.bitRate, answer.ceilingHeld);
         WriteMedia(json, "input", answer.input);
+        if (answer.frameSizeNote)
+            json.Key("frameSizeChosen").Bytes(*answer.frameSizeNote);
         json.Key("fit");
         if (answer.bitRate) {
             json.Number(*answer.bitRate);
@@ -223,6 +232,8 @@ std::string AnswerJson(const PlanAnswer& answer)
             else
                 json.Null();
             WriteMedia(json, "file", title.media);
+            if (title.frameSizeNote)
+                json.Key("frameSizeChosen").Bytes(*title.frameSizeNote);
             // Only a file is encoded, and a title with chapters is one.
             if (title.media)
                 WriteChapters(json, title.chapters);

@@ -163,6 +163,8 @@ std::string MediaReadout(const media::MediaInfo& info)
     return readout;
 }
 
+std::string FrameSizeRow(const std::optional<std::string>& note) { return note ? Row("Frame size", *note) : ""; }
+
 // The line on what a fit stays below: the disc in bytes and in the
 // estimate's MB, and the reserve taken off it.
 std::string DiscRows(const std::optional<DiscAnswer>& answer, FitLimit limit, const std::string& separator)
@@ -215,10 +217,12 @@ std::string EncoderCommands(const std::vector<TitleEncode>& titles)
         else
             block += "one pass, average " + std::to_string(rates.average) + " kbit/s, at most " +
                      std::to_string(rates.maximum) + " kbit/s, the rate of the estimated size\n";
-        const PictureHandling picture = ChoosePictureHandling(settings.source, settings.frameRate, settings.frameSize);
+        const PictureHandling picture = PictureHandlingOf(settings);
         block += "# frames: " + picture.frameRateNote + "\n";
         block += "# picture: " + picture.pictureNote + "\n";
         block += "# audio: " + VisibleText(AudioNote(settings)) + "\n";
+        for (const std::string& note : LeftOutNotes(settings))
+            block += "# " + note + "\n";
         if (settings.inputAudioStreams && *settings.inputAudioStreams < settings.audioRates.size())
             block += "# the file has " + std::to_string(*settings.inputAudioStreams) +
                      " audio stream(s); the estimate counts " + std::to_string(settings.audioRates.size()) + "\n";
@@ -306,13 +310,16 @@ std::string PlanTable(const PlanAnswer& answer, std::string_view separator)
 
 // "Skipped:  films/._film.mkv (a hidden file)" for each, escaped as every
 // name, then the outputs of --author runs into the folders.
-std::string SkippedRows(const PlanAnswer& answer)
+std::string SkippedAndChosenRows(const PlanAnswer& answer)
 {
     std::string rows;
     for (const auto& path : answer.skipped)
         rows += Row("Skipped", VisibleText(path.string()) + " (a hidden file)");
     for (const auto& path : answer.authorOutputs)
         rows += Row("Skipped", VisibleText(path.string()) + " (an output of this authoring folder, not a title)");
+    for (std::size_t i = 0; i < answer.titles.size(); ++i)
+        if (answer.titles[i].frameSizeNote)
+            rows += Row("Frame size", "title " + std::to_string(i + 1) + ": " + *answer.titles[i].frameSizeNote);
     return rows;
 }
 
@@ -320,13 +327,14 @@ std::string SkippedRows(const PlanAnswer& answer)
 
 std::string AnswerText(const EstimateAnswer& answer, std::string_view)
 {
-    return (answer.input ? MediaReadout(*answer.input) : "") + EstimateBlock(answer.selections, answer.recalculation);
+    return (answer.input ? MediaReadout(*answer.input) : "") + FrameSizeRow(answer.frameSizeNote) +
+           EstimateBlock(answer.selections, answer.recalculation);
 }
 
 std::string AnswerText(const FitAnswer& answer, std::string_view decimalSeparator)
 {
     const std::string separator(decimalSeparator);
-    std::string text = answer.input ? MediaReadout(*answer.input) : "";
+    std::string text = (answer.input ? MediaReadout(*answer.input) : "") + FrameSizeRow(answer.frameSizeNote);
     text += DiscRows(answer.disc, answer.limit, separator) + CeilingRow(answer.ceilingHeld, answer.bitRate);
     const std::string kind = BitRateKind(answer.selections.mode);
     const std::string limit = FitLimitText(answer.limit, separator);
@@ -353,7 +361,7 @@ std::string AnswerText(const PlanAnswer& answer, std::string_view decimalSeparat
         if (answer.totalVobAtLowest)
             text += "At 1 kbit/s their VOB sizes add up to " + HundredthsText(*answer.totalVobAtLowest, separator) +
                     " MB.\n";
-        return text + UnitRow() + SkippedRows(answer);
+        return text + UnitRow() + SkippedAndChosenRows(answer);
     }
     text += CeilingRow(answer.ceilingHeld, answer.bitRate);
     text += "Highest common bit rate at which the titles stay below " + limit + " MB: " +
@@ -373,7 +381,7 @@ std::string AnswerText(const PlanAnswer& answer, std::string_view decimalSeparat
             text += Row("Chapters", (title.line > 0 ? "line " + std::to_string(title.line)
                                                     : VisibleText(title.media->path.filename().string())) +
                                         ": " + VisibleText(title.chapters.Note()));
-    text += UnitRow() + SkippedRows(answer);
+    text += UnitRow() + SkippedAndChosenRows(answer);
     bool firstFile = true;
     for (const PlanTitleAnswer& title : answer.titles) {
         if (!title.media)

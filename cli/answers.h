@@ -26,6 +26,7 @@ using namespace zorbex::encoding;
 // One estimate of the window, with what was read from --input.
 struct EstimateAnswer {
     std::optional<media::MediaInfo> input;
+    std::optional<std::string> frameSizeNote; // the frame size was chosen for --input's file
     Selections selections;
     Recalculation recalculation;
 };
@@ -48,6 +49,7 @@ struct TitleEncode {
 struct FitAnswer {
     std::optional<DiscAnswer> disc;
     std::optional<media::MediaInfo> input;
+    std::optional<std::string> frameSizeNote; // the frame size was chosen for --input's file
     FitLimit limit;
     Selections selections;
     std::optional<std::int32_t> bitRate; // empty: not even 1 kbit/s fits
@@ -62,6 +64,8 @@ struct PlanTitleAnswer {
     EstimateRequest request; // clamped: the values the estimate used
     std::optional<media::MediaInfo> media;
     Recalculation recalculation;
+    // The frame size was chosen for the file, as no --size was given.
+    std::optional<std::string> frameSizeNote;
     ChapterPlan chapters;
 };
 

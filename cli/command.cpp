@@ -1,5 +1,7 @@
 #include "cli/command.h"
 
+#include "planning/source_frame_size.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -41,6 +43,11 @@ int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream
         commandLine.inputs.texts.minutes = time.minutes;
         commandLine.inputs.texts.seconds = time.seconds;
         commandLine.inputs.runningTimeMeasured = true;
+        if (!commandLine.sizeGiven) {
+            commandLine.inputs.selections.frameSize = planning::FrameSizeForSource(*commandLine.input);
+            commandLine.frameSizeNote =
+                planning::SourceFrameSizeNote(*commandLine.input, commandLine.inputs.selections.frameSize);
+        }
         // Without --audio, the file's tracks are counted as they are encoded.
         if (!commandLine.audioGiven)
             if (const auto tracks = planning::SourceAudioTracks(commandLine.input->audio)) {

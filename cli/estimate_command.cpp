@@ -10,7 +10,7 @@ using namespace zorbex::planning;
 int RunEstimate(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
 {
     const WindowInputs& inputs = commandLine.inputs;
-    EstimateAnswer answer{commandLine.input, inputs.selections,
+    EstimateAnswer answer{commandLine.input, commandLine.frameSizeNote, inputs.selections,
                           RecalculateTitle(inputs, AnswerSeparator(commandLine))};
     std::optional<std::string>& error = answer.recalculation.error;
     // The error quotes a field text whole, which may be a long one.

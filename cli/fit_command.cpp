@@ -21,6 +21,7 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
     FitAnswer answer;
     answer.disc = DiscAnswerFor(commandLine);
     answer.input = commandLine.input;
+    answer.frameSizeNote = commandLine.frameSizeNote;
     answer.limit = *commandLine.fit;
     answer.selections = commandLine.inputs.selections;
     std::vector<OpenBitRateTitle> titles;
@@ -48,6 +49,7 @@ int RunFit(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
                                                       title.SizesAt(bitRate).mpgHundredths, commandLine.audioRates,
                                                       commandLine.input, commandLine.outputFolder, std::nullopt),
                                     commandLine.encoder};
+        answer.encode->settings.picture.progressive = commandLine.progressive;
     }
     WriteAnswer(commandLine, answer, out, err);
     return kExitSuccess;

@@ -261,9 +261,13 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
                                  "After --author, compare each title with its source and give its SSIM "
                                  "(a decode of both)");
 
+    auto* progressive = app.add_flag("--progressive", commandLine.progressive,
+                                     "A 59.94 or 60 fps source keeps every other frame, progressive at 29.97 fps, "
+                                     "rather than every frame as a field of an interlaced picture");
+
     for (CLI::Option* other :
          {json, mode, fps, size, padding, max, audio, time, clip, error, fit, plan, reserve, input, encoder, outputDir,
-          author, quality, chapters})
+          author, quality, progressive, chapters})
         jsonl->excludes(other);
     fit->excludes(max);
     plan->needs(fit);
@@ -294,6 +298,7 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, std::ostrea
     if (input->count() == 0)
         commandLine.inputPath.reset();
     commandLine.audioGiven = audio->count() > 0;
+    commandLine.sizeGiven = size->count() > 0;
     commandLine.encoderArgs = encoder->count() > 0;
     // The transform above admits only the encoders' names.
     if (const encoding::Encoder* named = encoding::EncoderNamed(encoderName); commandLine.encoderArgs && named)

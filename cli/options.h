@@ -40,8 +40,11 @@ struct CommandLine {
     std::string outputFolder = "dvd-encodes"; // --output-dir: where the encodes go; folder plans skip it
     std::optional<std::string> authorDir; // --author: encode, author and write the disc image there
     bool measureQuality = false;          // --measure-quality: each authored title's SSIM against its source
+    bool sizeGiven = false;               // --size was given: it holds for every title that states none
+    bool progressive = false;             // --progressive: a 59.94p source keeps every other frame, not each as a field
     ChapterSetting chapters;              // --chapters: for the titles whose plan line gives none
     std::optional<media::MediaInfo> input; // what was read from --input, before any command runs
+    std::optional<std::string> frameSizeNote; // without --size, the frame size was chosen for --input's file
 };
 
 struct CommandLineParse {

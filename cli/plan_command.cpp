@@ -1,9 +1,11 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "planning/audio_tracks.h"
 #include "planning/fit_search.h"
 #include "cli/option_errors.h"
 #include "planning/plan_titles.h"
 #include "planning/rate_ceiling.h"
+#include "planning/source_frame_size.h"
 #include "estimator/conversions.h"
 #include "estimator/errors.h"
 
@@ -11,8 +13,6 @@ namespace zorbex::cli {
 using namespace zorbex::planning;
 
 namespace {
-
-constexpr std::size_t kDvdAudioStreams = 8;
 
 // The sum of the titles' VOB sizes at 1 kbit/s; empty when some title fails there.
 std::optional<std::int64_t> TotalVobAtLowest(const std::vector<OpenBitRateTitle>& titles)
@@ -25,6 +25,14 @@ std::optional<std::int64_t> TotalVobAtLowest(const std::vector<OpenBitRateTitle>
     } catch (const EstimatorError&) {
         return std::nullopt;
     }
+}
+
+// The rates of the audio tracks a DVD title keeps: the first 8.
+std::vector<std::int32_t> KeptAudioRates(std::vector<std::int32_t> rates)
+{
+    if (rates.size() > kDvdAudioStreams)
+        rates.resize(kDvdAudioStreams);
+    return rates;
 }
 
 } // namespace
@@ -62,11 +70,17 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
     // titles[i] is the window state of planned[i], chapters[i] its chapters.
     std::vector<OpenBitRateTitle> titles;
     std::vector<ChapterPlan> chapters;
+    std::vector<std::optional<std::string>> frameSizeNotes;
     for (const PlannedTitle& title : planned) {
         WindowInputs inputs = TitleInputs(title.title, commandLine.inputs);
-        // A DVD title holds at most 8 audio streams: --author keeps the first
-        // 8 of a file that has more, and the title's estimate counts those.
-        if (commandLine.authorDir && title.media && title.media->audio.size() > kDvdAudioStreams &&
+        frameSizeNotes.emplace_back();
+        if (title.media && !title.title.frameSize && !commandLine.sizeGiven) {
+            inputs.selections.frameSize = FrameSizeForSource(*title.media);
+            frameSizeNotes.back() = SourceFrameSizeNote(*title.media, inputs.selections.frameSize);
+        }
+        // A DVD title holds at most 8 audio streams: the encode keeps the
+        // first 8 of a file that has more, and the title's estimate counts those.
+        if (title.media && title.media->audio.size() > kDvdAudioStreams &&
             title.title.audioRates.size() > kDvdAudioStreams) {
             std::int64_t sum = 0; // the tracks enter the estimate as one rate, their sum
             for (std::size_t i = 0; i < kDvdAudioStreams; ++i)
@@ -99,6 +113,9 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
         for (std::size_t i = 0; i < titles.size(); ++i)
             authoring.push_back({Place(planned[i]), titles[i], planned[i].title.audioRates, planned[i].media, chapters[i]});
         std::vector<std::string> notes;
+        for (std::size_t i = 0; i < planned.size(); ++i)
+            if (frameSizeNotes[i])
+                notes.push_back(Place(planned[i]) + ": frame size " + *frameSizeNotes[i]);
         for (const std::filesystem::path& path : collected.authorOutputs)
             notes.push_back(path.string() + " is an output of this authoring folder, not a title; left out");
         return (*author)(commandLine, authoring, notes, out, err);
@@ -132,19 +149,21 @@ int RunPlan(const CommandLine& commandLine, std::istream& in, std::ostream& out,
     for (std::size_t i = 0; i < titles.size(); ++i) {
         const OpenBitRateTitle& title = titles[i];
         answer.titles.push_back({planned[i].title.line, title.ClampedRequest(), planned[i].media,
-                                 title.RecalculateAt(bitRate, AnswerSeparator(commandLine)), chapters[i]});
+                                 title.RecalculateAt(bitRate, AnswerSeparator(commandLine)), frameSizeNotes[i], chapters[i]});
         if (!answer.bitRate)
             continue;
         const OpenBitRateTitle::Sizes sizes = title.SizesAt(bitRate);
         answer.totalMpgHundredths += sizes.mpgHundredths;
         answer.totalVobHundredths += sizes.vobHundredths;
         if (commandLine.encoderArgs) {
-            EncodeSettings settings = EncodeSettingsFor(title.ClampedRequest(), bitRate, sizes.mpgHundredths,
-                                                        planned[i].title.audioRates, planned[i].media,
-                                                        commandLine.outputFolder, static_cast<int>(i) + 1);
-            settings.chapterMicroseconds = chapters[i].Starts();
-            answer.encodes.push_back({planned[i].media ? planned[i].media->path.string() : "title " + std::to_string(i + 1),
-                                      std::move(settings), commandLine.encoder});
+            answer.encodes.push_back(
+                {planned[i].media ? planned[i].media->path.string() : "title " + std::to_string(i + 1),
+                 EncodeSettingsFor(title.ClampedRequest(), bitRate, sizes.mpgHundredths,
+                                   KeptAudioRates(planned[i].title.audioRates), planned[i].media,
+                                   commandLine.outputFolder, static_cast<int>(i) + 1),
+                 commandLine.encoder});
+            answer.encodes.back().settings.picture.progressive = commandLine.progressive;
+            answer.encodes.back().settings.chapterMicroseconds = chapters[i].Starts();
         }
     }
     WriteAnswer(commandLine, answer, out, err);

@@ -33,8 +33,9 @@ int MultipleNear(double value, int step, int limit)
 }
 
 // Film is telecined up to the output rate, a source at the output rate kept,
-// a 25 fps one shown field by field, any other converted.
-enum class RateKind { Film, Output, TwentyFive, Other };
+// one at twice it woven into fields, a 25 fps one shown field by field, any
+// other converted.
+enum class RateKind { Film, Output, DoubleOutput, TwentyFive, Other };
 
 double Fps(const FrameRateFacts& rate) { return static_cast<double>(rate.numerator) / rate.denominator; }
 
@@ -45,6 +46,8 @@ RateKind KindOf(const media::Rational& rate)
         return RateKind::Film;
     if (std::abs(fps - Fps(kDiscStandard.outputRate)) < 0.01)
         return RateKind::Output;
+    if (std::abs(fps - 2 * Fps(kDiscStandard.outputRate)) < 0.02 || std::abs(fps - 60.0) < 0.01)
+        return RateKind::DoubleOutput;
     if (std::abs(fps - 25.0) < 0.01)
         return RateKind::TwentyFive;
     return RateKind::Other;
@@ -120,7 +123,7 @@ void AppendTurn(std::vector<std::string>& filters, int rotation)
 } // namespace
 
 PictureHandling ChoosePictureHandling(const std::optional<SourcePicture>& source, FrameRate estimateRate,
-                                      FrameSize frameSize)
+                                      FrameSize frameSize, const PictureChoices& choices)
 {
     PictureHandling handling;
     const Size frame = FrameSizeOf(frameSize);
@@ -142,6 +145,12 @@ PictureHandling ChoosePictureHandling(const std::optional<SourcePicture>& source
     std::string sourceRate = "the title";
     if (source)
         sourceRate = RateText(source->frameRate) + " fps " + (fields ? "interlaced " : "") + "source";
+    if (fields && source->fieldOrderMeasured)
+        sourceRate += std::string(" (") + (bottomFirst ? "bottom" : "top") +
+                      " field first as measured: the file states no field order)";
+    const std::string outputFieldRate = std::to_string(2 * kDiscStandard.outputRate.numerator) + "/" +
+                                        std::to_string(kDiscStandard.outputRate.denominator);
+    const bool halved = kind == RateKind::DoubleOutput && choices.progressive;
 
     const double sourceAspect = known ? DisplayAspectOf(*source) : 4.0 / 3.0;
     // The shape nearer the source's, by the ratio between them: the one that
@@ -167,6 +176,13 @@ PictureHandling ChoosePictureHandling(const std::optional<SourcePicture>& source
         handling.filters.push_back(kind == RateKind::TwentyFive ? "yadif=mode=send_field" : "yadif");
     if (kind == RateKind::Film && source && std::abs(source->frameRate.AsDouble() - 24.0) < 0.01)
         handling.filters.push_back("fps=" + std::string(kDiscStandard.filmRate.ratio));
+    // Every other frame, exactly (a rate filter's rounding would take them
+    // unevenly); 60 fps then goes to the output's rates, one frame in a
+    // thousand less.
+    if (halved)
+        handling.filters.push_back("framestep=2");
+    if (kind == RateKind::DoubleOutput && std::abs(source->frameRate.AsDouble() - 60.0) < 0.01)
+        handling.filters.push_back("fps=" + (halved ? std::string(kDiscStandard.outputRate.ratio) : outputFieldRate));
     AppendTurn(handling.filters, rotation);
     handling.turnedByFilter = rotation != 0;
     // The display aspect comes from -aspect, whatever the scaler's pixels.
@@ -196,11 +212,23 @@ PictureHandling ChoosePictureHandling(const std::optional<SourcePicture>& source
         } else
             handling.frameRateNote = sourceRate + ", " + deinterlaced + "kept at " + outputFps + " fps";
         break;
+    case RateKind::DoubleOutput:
+        if (halved) {
+            handling.frameRateNote = sourceRate + ", " + deinterlaced + "every other frame kept: " + outputFps +
+                                     " fps progressive, as --progressive asks";
+            break;
+        }
+        // Each frame becomes one field: the first of two the top field.
+        handling.filters.push_back("tinterlace=mode=interleave_top");
+        handling.filters.push_back("setfield=tff");
+        handling.interlaced = true;
+        handling.frameRateNote = sourceRate + ", " + deinterlaced + "every frame kept as a field: " + outputFps +
+                                 " fps " + asFields + " (--progressive keeps every other frame instead)";
+        break;
     case RateKind::TwentyFive: {
         // Pictures at the output's field rate, two at a time woven into one
         // frame: each source picture is shown for two or three fields.
-        const std::string fieldRate = std::to_string(2 * kDiscStandard.outputRate.numerator) + "/" +
-                                      std::to_string(kDiscStandard.outputRate.denominator);
+        const std::string& fieldRate = outputFieldRate;
         handling.filters.push_back("fps=" + fieldRate);
         handling.filters.push_back("tinterlace=mode=interleave_top");
         handling.filters.push_back("setfield=tff");

@@ -33,6 +33,14 @@ struct SourcePicture {
     media::Rational sampleAspect{0, 1}; // 0/1: not stated
     int rotation = 0;                   // clockwise, to be shown upright
     media::FieldOrder fieldOrder = media::FieldOrder::Unknown;
+    bool fieldOrderMeasured = false; // the file states none: the order above was measured
+};
+
+// What the user asks of the frames beyond what the source decides.
+struct PictureChoices {
+    // A source at twice the output rate (59.94p) keeps every other frame,
+    // progressive, rather than every frame as a field.
+    bool progressive = false;
 };
 
 // A film (23.976 or 24 fps) is telecined to the output rate (3:2 pull-down:
@@ -42,7 +50,10 @@ struct SourcePicture {
 // 25 fps source is shown field by field at the output's field rate (each of
 // its frames, or each of its fields, shown for two or three fields in turn),
 // which judders less than repeating whole frames; any other rate is converted
-// by repeating or dropping frames. The notes say which.
+// by repeating or dropping frames. A source at twice the output rate
+// (59.94p, 60p) keeps every frame as a field of an interlaced output, top
+// field first, unless `choices` asks for progressive pictures at half the
+// rate. The notes say which.
 //
 // The picture is shown at its own shape: the frame size and the pixels' shape
 // (the sample aspect ratio; a DVD or video CD frame that states none is taken
@@ -53,6 +64,6 @@ struct SourcePicture {
 // padded with black above and below (letterboxed) or left and right
 // (pillarboxed), so that no picture is stretched by more than 1 %.
 PictureHandling ChoosePictureHandling(const std::optional<SourcePicture>& source, FrameRate estimateRate,
-                                      FrameSize frameSize);
+                                      FrameSize frameSize, const PictureChoices& choices = {});
 
 } // namespace zorbex::encoding

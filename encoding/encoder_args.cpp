@@ -1,11 +1,14 @@
 #include "encoding/encoder_args.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "encoding/file_name_limit.h"
+#include "planning/audio_tracks.h"
 #include "planning/bit_allocation.h"
 
 namespace zorbex::encoding {
@@ -124,6 +127,25 @@ std::string ChannelsText(int channels)
 
 } // namespace
 
+std::vector<std::string> LeftOutNotes(const EncodeSettings& settings)
+{
+    std::vector<std::string> notes;
+    const std::size_t kept = MappedAudioTracks(settings);
+    if (settings.inputAudioStreams && *settings.inputAudioStreams > kDvdAudioStreams &&
+        kept == kDvdAudioStreams) {
+        const std::size_t streams = *settings.inputAudioStreams;
+        notes.push_back(fmt::format("audio stream{} {} of {} {} left out: a DVD title holds at most {}",
+                                    streams == kept + 1 ? "" : "s",
+                                    streams == kept + 1 ? std::to_string(streams) : fmt::format("{} to {}", kept + 1, streams),
+                                    streams, streams == kept + 1 ? "is" : "are", kDvdAudioStreams));
+    }
+    if (settings.inputSubtitleStreams > 0)
+        notes.push_back(fmt::format("its {} subtitle stream{} left out: the disc carries no subtitles",
+                                    settings.inputSubtitleStreams,
+                                    settings.inputSubtitleStreams == 1 ? " is" : "s are"));
+    return notes;
+}
+
 std::string AudioNote(const EncodeSettings& settings)
 {
     const std::size_t tracks = MappedAudioTracks(settings);
@@ -152,7 +174,7 @@ int EncodedChannels(int channels) { return channels <= 0 ? 2 : std::min(channels
 TitleLayout TitleLayoutOf(const EncodeSettings& settings)
 {
     TitleLayout layout;
-    layout.aspect = ChoosePictureHandling(settings.source, settings.frameRate, settings.frameSize).aspect;
+    layout.aspect = PictureHandlingOf(settings).aspect;
     for (std::size_t i = 0; i < MappedAudioTracks(settings); ++i) {
         AudioStreamLayout stream;
         if (i < settings.inputAudio.size()) {
@@ -209,7 +231,7 @@ VideoRates EncodeVideoRates(const EncodeSettings& settings)
 std::vector<std::string> FfmpegCommand(const EncodeSettings& settings, const std::string& output)
 {
     const VideoRates rates = EncodeVideoRates(settings);
-    const PictureHandling picture = ChoosePictureHandling(settings.source, settings.frameRate, settings.frameSize);
+    const PictureHandling picture = PictureHandlingOf(settings);
     // -nostdin: a block of these lines piped into a shell must not be read
     // by ffmpeg as its keyboard. -y: a second run replaces the first's output.
     std::vector<std::string> words = {"ffmpeg", "-nostdin", "-y"};
@@ -308,6 +330,11 @@ std::string FfmpegPathWord(const std::string& path)
     return word;
 }
 
+PictureHandling PictureHandlingOf(const EncodeSettings& settings)
+{
+    return ChoosePictureHandling(settings.source, settings.frameRate, settings.frameSize, settings.picture);
+}
+
 EncodeSettings EncodeSettingsFor(const EstimateRequest& clamped, std::int32_t bitRate, std::int64_t mpgHundredths,
                                  const std::vector<std::int32_t>& audioRates,
                                  const std::optional<media::MediaInfo>& file, const std::string& outputFolder,
@@ -326,8 +353,10 @@ EncodeSettings EncodeSettingsFor(const EstimateRequest& clamped, std::int32_t bi
     if (file) {
         settings.input = file->path.string();
         settings.source = SourcePicture{file->width,        file->height,   file->frameRate,
-                                        file->sampleAspect, file->rotation, file->fieldOrder};
+                                        file->sampleAspect, file->rotation, file->fieldOrder,
+                                        file->fieldOrderMeasured};
         settings.inputAudioStreams = file->audio.size();
+        settings.inputSubtitleStreams = file->subtitles.size();
         settings.inputAudio = file->audio;
         settings.heldPictureMicroseconds = HeldPicture(*file);
     }

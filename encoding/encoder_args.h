@@ -33,6 +33,7 @@ struct EncodeSettings {
     std::int64_t seconds = 0;          // the running time the estimate took
     std::vector<std::int32_t> audioRates;      // one per audio track, kbit/s
     std::optional<std::size_t> inputAudioStreams; // how many the input has, when known
+    std::size_t inputSubtitleStreams = 0;         // the disc carries none of them
     std::vector<media::TrackInfo> inputAudio;     // the input's audio tracks as read, in its order
     std::string outputFolder = kDefaultOutputFolder;
     std::optional<int> titleNumber;    // a plan's titles are numbered in their outputs' names
@@ -43,11 +44,15 @@ struct EncodeSettings {
     // The source's audio goes on this long after its last picture, which is
     // held on screen to the end: a title runs as long as its longest stream.
     std::int64_t heldPictureMicroseconds = 0;
+    PictureChoices picture; // what the user asks of the frames (--progressive)
     // Where the title's chapters start, in the output's time (the telecined
     // frames' for a film): each gets a key frame, so that the disc's chapter
     // starts a GOP there. The first, 0, starts the stream anyway.
     std::vector<std::int64_t> chapterMicroseconds;
 };
+
+// The handling of the title's frames and picture (ChoosePictureHandling).
+PictureHandling PictureHandlingOf(const EncodeSettings& settings);
 
 // The video rates of the encode, each at most the ceiling that leaves room
 // for the audio tracks in the DVD's mux rate. CBR: all three are the fitted
@@ -102,6 +107,11 @@ TitleLayout TitleLayoutOf(const EncodeSettings& settings);
 // in the order of their first title, each listing its titles' indexes in the
 // plan's order. The plan plays in its own order across the sets.
 std::vector<std::vector<std::size_t>> TitleSetsFor(const std::vector<TitleLayout>& titles);
+
+// What the encode leaves out of the file, one line each: "audio stream 9 of
+// 9 is left out: a DVD title holds at most 8", "its 2 subtitle streams are
+// left out: the disc carries no subtitles". Empty when nothing is.
+std::vector<std::string> LeftOutNotes(const EncodeSettings& settings);
 
 // What the encode makes of the audio, for the answer: "AC-3: 1. 5.1 at 448
 // kbit/s, fre, default; 2. mono at 224 kbit/s", or "none".

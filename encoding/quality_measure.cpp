@@ -8,7 +8,7 @@ namespace zorbex::encoding {
 
 std::vector<std::string> QualityCommand(const EncodeSettings& settings, const std::string& encoded)
 {
-    const PictureHandling picture = ChoosePictureHandling(settings.source, settings.frameRate, settings.frameSize);
+    const PictureHandling picture = PictureHandlingOf(settings);
     std::string reference = "[1:v:0]";
     for (const std::string& filter : picture.filters)
         reference += filter + ",";

@@ -56,7 +56,7 @@ double SampledSeconds(const std::vector<SampleSegment>& segments)
 std::vector<std::string> AnalysisCommand(const EncodeSettings& settings, const std::vector<SampleSegment>& segments,
                                          const std::vector<std::string>& outputs)
 {
-    const PictureHandling picture = ChoosePictureHandling(settings.source, settings.frameRate, settings.frameSize);
+    const PictureHandling picture = PictureHandlingOf(settings);
     std::vector<std::string> words = {"ffmpeg", "-nostdin", "-y", "-v", "error"};
     const std::string input = settings.input ? FfmpegPathWord(*settings.input) : "INPUT";
     for (const SampleSegment& segment : segments) {

@@ -65,6 +65,9 @@ struct MediaInfo {
     // upright (a phone's display matrix): 0, 90, 180 or 270.
     int rotation = 0;
     FieldOrder fieldOrder = FieldOrder::Unknown;
+    // The stream states no field order: the one above was measured from its
+    // pictures (Unknown when they did not tell).
+    bool fieldOrderMeasured = false;
     std::vector<TrackInfo> audio;       // in the file's order
     std::vector<TrackInfo> subtitles;
     // The file's chapter marks (Matroska, MP4, Ogg), from the start of the

@@ -16,6 +16,7 @@ extern "C" {
 
 #include "media/bounded_input.h"
 #include "media/chapter_marks.h"
+#include "media/field_measure.h"
 #include "media/media_info.h"
 #include "media/regular_file.h"
 #include "media/stream_facts.h"
@@ -325,6 +326,37 @@ MediaInfo ProbeOpenedFile(const std::filesystem::path& path, const RegularFile& 
     return info;
 }
 
+constexpr double kMostFramesWithFields = 30.5;
+
+// A stream that states no field order has its pictures measured: a
+// camcorder's DV file states none, yet its fields are shown bottom first.
+// The file is opened afresh, as the reading above may have gone to its end.
+void MeasureUnstatedFields(const std::filesystem::path& path, const RegularFile& file, const ProbeLimits& limits,
+                           MediaInfo& info)
+{
+    if (info.fieldOrder != FieldOrder::Unknown)
+        return;
+    // Fifty or more pictures a second are whole pictures: their fast
+    // movement would look like fields taken one after the other.
+    if (info.frameRate.AsDouble() > kMostFramesWithFields)
+        return;
+    BoundedInput input(file.Descriptor(), file.Size(), limits.timeBudget);
+    Context context;
+    try {
+        context = Open(path, input, limits);
+    } catch (const MediaError&) {
+        return; // read once already: what was read stands, its fields unknown
+    }
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream& stream = *context->streams[i];
+        if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (stream.disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        info.fieldOrder = MeasureFieldOrder(*context, input, static_cast<int>(i), info.durationMicroseconds);
+        info.fieldOrderMeasured = info.fieldOrder != FieldOrder::Unknown;
+        return;
+    }
+}
+
 } // namespace
 
 MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limits)
@@ -336,6 +368,7 @@ MediaInfo ProbeMedia(const std::filesystem::path& path, const ProbeLimits& limit
     try {
         MediaInfo info = ProbeOpenedFile(path, file, limits);
         info.chapters = TidyChapterMarks(std::move(info.chapters), info.durationMicroseconds);
+        MeasureUnstatedFields(path, file, limits, info);
         RefuseIfChanged(path, file);
         return info;
     } catch (const MediaError&) {

@@ -10,6 +10,9 @@
 
 namespace zorbex::planning {
 
+// A DVD title holds at most 8 audio streams; dvdauthor drops any more.
+inline constexpr std::size_t kDvdAudioStreams = 8;
+
 // An --audio value or the audio word of a plan line. One rate is a field text
 // and goes through the window's own conversion, as typed into the audio box.
 // A list such as "224,192" means one audio track per rate: each must be plain

@@ -48,9 +48,10 @@ packaging=(
     dpkg-dev file lintian
 )
 # What zorbex-estimate --author runs to author a disc and write its image,
-# with isoinfo (in genisoimage) and lsdvd, the tests' own readers of a disc.
+# with isoinfo (in genisoimage), lsdvd and mpv (a player's DVD path, through
+# libdvdnav), the tests' own readers of a disc.
 authoring=(
-    dvdauthor genisoimage lsdvd
+    dvdauthor genisoimage lsdvd mpv
 )
 # The shells that the printed encoder commands are run under in the tests:
 # Debian's sh (dash), zsh and busybox's sh, besides bash.

@@ -46,6 +46,7 @@ AuthorRequest AuthorRequestOf(const CommandLine& commandLine, const std::vector<
     request.folder = *commandLine.authorDir;
     request.environment = ProcessEnvironment();
     request.measureQuality = commandLine.measureQuality;
+    request.picture.progressive = commandLine.progressive;
     return request;
 }
 

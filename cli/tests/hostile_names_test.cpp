@@ -319,6 +319,7 @@ TEST_F(HostileNamesTest, HiddenFilesOfAFolderAreSkippedAndListed)
     EXPECT_NE(run.out.find("Unit:              1 MB = 1,048,576 bytes (a disc sold as 4.7 GB holds 4482 MB)\n"
                            "Skipped:           " + (folder / "._film.mpg").string() + " (a hidden file)\n"
                            "Skipped:           " + (folder / ".hidden.mkv").string() + " (a hidden file)\n"
+                           "Frame size:        title 1: 352x480, chosen for the 352x480 source (no --size given)\n"
                            "\nRead from the files:\n"),
               std::string::npos)
         << run.out;

@@ -312,3 +312,108 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace zorbex::cli
+
+namespace zorbex::cli {
+namespace {
+
+// Without --size, a title read from a file is made at the frame size that
+// keeps its picture: an HD film fills a 16:9 frame at full width.
+struct SourceSizeRow {
+    const char* name;
+    const char* source;                 // ffmpeg's testsrc size
+    std::vector<std::string> arguments; // after --plan FILE
+    const char* planWords;              // the plan line's words after the file, with PLAN
+    const char* frameSize;              // the encode's -s
+    const char* aspect;
+    const char* chosen;                 // the answer's "frameSizeChosen"; "" when none
+};
+
+class SourceSizeTest : public testing::TestWithParam<SourceSizeRow> {
+protected:
+    void SetUp() override { media::testing::UseBuiltMediaModule(); }
+    media::testing::TemporaryFolder folder_;
+
+private:
+    ScopedLocaleEnvironment locale_{"C"};
+};
+
+std::string WordAfter(const nlohmann::json& command, const std::string& word)
+{
+    for (std::size_t i = 0; i + 1 < command.size(); ++i)
+        if (command[i] == word)
+            return command[i + 1];
+    return "";
+}
+
+TEST_P(SourceSizeTest, KeepsThePictureOfTheSource)
+{
+    const SourceSizeRow& row = GetParam();
+    const std::string file = (folder_.path() / "clip.mkv").string();
+    ASSERT_EQ(media::testing::RunProgram({media::testing::FfmpegProgram(), "-nostdin", "-loglevel", "error", "-y",
+                                          "-f", "lavfi", "-i",
+                                          std::string("testsrc=size=") + row.source + ":rate=30000/1001:duration=0.5",
+                                          "-c:v", "mpeg2video", file}),
+              0);
+    std::vector<std::string> arguments = {"--plan", file};
+    if (*row.planWords) {
+        const std::string plan = (folder_.path() / "disc.txt").string();
+        std::ofstream(plan) << "clip.mkv 224 " << row.planWords << "\n";
+        arguments = {"--plan", plan};
+    }
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    arguments.insert(arguments.end(), {"--fit", "dvd5", "--encoder-args", "ffmpeg", "--json"});
+    const CommandRun run = RunArguments(arguments);
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    const auto title = nlohmann::json::parse(run.out)["titles"][0];
+    EXPECT_EQ(WordAfter(title["encoderArgs"][1], "-s"), row.frameSize);
+    EXPECT_EQ(title["aspect"], row.aspect);
+    EXPECT_EQ(title.value("frameSizeChosen", ""), row.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SourceSizeTest,
+    testing::Values(
+        SourceSizeRow{"HdFilm", "1920x1080", {}, "", "720x480", "16:9",
+                      "720x480, chosen for the 1920x1080 source (no --size given)"},
+        SourceSizeRow{"WiderThanHalfWidth", "640x480", {}, "", "720x480", "4:3",
+                      "720x480, chosen for the 640x480 source (no --size given)"},
+        SourceSizeRow{"VideoCdSized", "352x240", {}, "", "352x240", "4:3",
+                      "352x240, chosen for the 352x240 source (no --size given)"},
+        SourceSizeRow{"SmallWeb", "320x240", {}, "", "352x240", "4:3",
+                      "352x240, chosen for the 320x240 source (no --size given)"},
+        SourceSizeRow{"SizeGiven", "1920x1080", {"--size", "352x480"}, "", "352x480", "4:3", ""},
+        SourceSizeRow{"PlanLineStatesIt", "1920x1080", {}, "352x480", "352x480", "4:3", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A DVD title holds 8 audio streams: the printed encode keeps the same 8 as
+// --author, and says which it leaves out; a ninth would be muxed as a stream
+// that players take for DTS.
+TEST_F(SourceSizeTest, ANinthAudioTrackIsLeftOutAndSaidSo)
+{
+    const std::string file = (folder_.path() / "nine.mkv").string();
+    std::vector<std::string> make = {media::testing::FfmpegProgram(), "-nostdin", "-loglevel", "error", "-y", "-f",
+                                     "lavfi", "-i", "testsrc=size=352x240:rate=30000/1001:duration=0.5"};
+    for (int i = 0; i < 9; ++i)
+        make.insert(make.end(), {"-f", "lavfi", "-i", "sine=sample_rate=48000:duration=0.5"});
+    for (int i = 0; i <= 9; ++i)
+        make.insert(make.end(), {"-map", std::to_string(i)});
+    make.insert(make.end(), {"-c:v", "mpeg2video", "-c:a", "ac3", file});
+    ASSERT_EQ(media::testing::RunProgram(make), 0);
+
+    const CommandRun json = RunArguments({"--plan", file, "--fit", "dvd5", "--encoder-args", "ffmpeg", "--json"});
+    ASSERT_EQ(json.status, kExitSuccess) << json.err;
+    const auto title = nlohmann::json::parse(json.out)["titles"][0];
+    std::string maps;
+    for (const auto& word : title["encoderArgs"][1])
+        if (word.get<std::string>().starts_with("0:a:"))
+            maps += word.get<std::string>() + " ";
+    EXPECT_EQ(maps, "0:a:0 0:a:1 0:a:2 0:a:3 0:a:4 0:a:5 0:a:6 0:a:7 ");
+    EXPECT_EQ(title["leftOut"], nlohmann::json::parse(R"(["audio stream 9 of 9 is left out: a DVD title holds at most 8"])"));
+
+    const CommandRun text = RunArguments({"--plan", file, "--fit", "dvd5", "--encoder-args", "ffmpeg"});
+    EXPECT_NE(text.out.find("\n# audio stream 9 of 9 is left out: a DVD title holds at most 8\n"), std::string::npos)
+        << text.out;
+}
+
+} // namespace
+} // namespace zorbex::cli

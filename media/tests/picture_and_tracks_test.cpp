@@ -32,14 +32,20 @@ std::string Picture(const char* size, const char* rate = "30000/1001")
     return "testsrc=size=" + std::string(size) + ":rate=" + rate + ":duration=0.5";
 }
 
+// 59.94 pictures a second of a white bar moving 8 pixels a picture.
+const std::string kMovingBar = "color=c=black:s=720x480:r=60000/1001:d=0.5,format=yuv420p,"
+                               "geq=lum='if(between(X-8*N-40,0,15),235,16)':cb=128:cr=128,setsar=8/9";
+
 std::string Tone(const char* layout) { return "sine=sample_rate=48000:duration=0.5,aformat=channel_layouts=" + std::string(layout); }
 
-std::string FieldOrderText(FieldOrder order)
+// "bottom first", or "bottom first (measured)" where the file states none.
+std::string FieldOrderText(const MediaInfo& info)
 {
-    switch (order) {
-    case FieldOrder::Progressive: return "progressive";
-    case FieldOrder::TopFirst: return "top first";
-    case FieldOrder::BottomFirst: return "bottom first";
+    const std::string measured = info.fieldOrderMeasured ? " (measured)" : "";
+    switch (info.fieldOrder) {
+    case FieldOrder::Progressive: return "progressive" + measured;
+    case FieldOrder::TopFirst: return "top first" + measured;
+    case FieldOrder::BottomFirst: return "bottom first" + measured;
     case FieldOrder::Unknown: break;
     }
     return "unknown";
@@ -79,7 +85,7 @@ TEST_P(PictureAndTracksTest, AreReadAsTheFileStatesThem)
     EXPECT_EQ(std::to_string(info.sampleAspect.numerator) + ":" + std::to_string(info.sampleAspect.denominator),
               row.sampleAspect);
     EXPECT_EQ(info.rotation, row.rotation);
-    EXPECT_EQ(FieldOrderText(info.fieldOrder), row.fieldOrder);
+    EXPECT_EQ(FieldOrderText(info), row.fieldOrder);
     std::vector<std::string> audio;
     for (const TrackInfo& track : info.audio)
         audio.push_back(TrackText(track));
@@ -98,11 +104,11 @@ const ShownFile kShownFiles[] = {
     {"PhoneTurnedThreeQuarters",
      {{"-f", "lavfi", "-i", Picture("1280x720", "30"), "-c:v", "mpeg4", "-an", "@stored.mp4"},
       {"-i", "@stored.mp4", "-c", "copy", "-metadata:s:v:0", "rotate=90", "@clip.mp4"}},
-     "mp4", "1280x720", "1:1", 270, "unknown", {}},
+     "mp4", "1280x720", "1:1", 270, "progressive (measured)", {}},
     {"PhoneTurnedAQuarter",
      {{"-f", "lavfi", "-i", Picture("1280x720", "30"), "-c:v", "mpeg4", "-an", "@stored.mp4"},
       {"-i", "@stored.mp4", "-c", "copy", "-metadata:s:v:0", "rotate=270", "@clip.mp4"}},
-     "mp4", "1280x720", "1:1", 90, "unknown", {}},
+     "mp4", "1280x720", "1:1", 90, "progressive (measured)", {}},
     {"InterlacedTopFirst",
      {{"-f", "lavfi", "-i", Picture("720x480"), "-f", "lavfi", "-i", Tone("stereo"), "-vf", "setfield=tff",
        "-flags", "+ilme+ildct", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob", "@clip.mpg"}},
@@ -111,6 +117,27 @@ const ShownFile kShownFiles[] = {
      {{"-f", "lavfi", "-i", Picture("720x480"), "-vf", "setfield=bff", "-flags", "+ilme+ildct", "-c:v", "mpeg2video",
        "-aspect", "4:3", "-an", "@clip.mkv"}},
      "mkv", "720x480", "8:9", 0, "bottom first", {}},
+    // A camcorder's DV file states no field order: its moving pictures show
+    // it. Woven bottom first from pictures of a bar moving across.
+    {"CamcorderDvStatesNone",
+     {{"-f", "lavfi", "-i", kMovingBar, "-vf", "tinterlace=mode=interleave_bottom,setfield=bff", "-c:v", "dvvideo",
+       "-pix_fmt", "yuv411p", "-f", "dv", "@clip.dv"}},
+     "dv", "720x480", "8:9", 0, "bottom first (measured)", {}},
+    {"Mpeg4WovenTopFirst",
+     {{"-f", "lavfi", "-i", kMovingBar, "-vf", "tinterlace=mode=interleave_top,setfield=tff", "-c:v", "mpeg4",
+       "-flags", "+ilme+ildct", "-q:v", "2", "@clip.avi"}},
+     "avi", "720x480", "8:9", 0, "top first (measured)", {}},
+    // 59.94 whole pictures a second, stating nothing: their movement from
+    // one to the next is that of fields, yet they are whole pictures.
+    {"DoubleRateStatesNone",
+     {{"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=60000/1001:duration=0.5", "-c:v", "mpeg4", "-q:v", "2",
+       "@clip.mp4"}},
+     "mp4", "720x480", "1:1", 0, "unknown", {}},
+    // A still picture shows no order either way.
+    {"StillDv",
+     {{"-f", "lavfi", "-i", "color=c=gray:s=720x480:r=30000/1001:d=0.5", "-c:v", "dvvideo", "-pix_fmt", "yuv411p",
+       "-f", "dv", "@clip.dv"}},
+     "dv", "720x480", "8:9", 0, "unknown", {}},
     // Tracks keep the file's order; "und" is no language.
     {"SurroundMonoAndLanguages",
      {{"-f", "lavfi", "-i", Picture("352x240"), "-f", "lavfi", "-i", Tone("mono"), "-f", "lavfi", "-i",

@@ -173,6 +173,7 @@ const Clip kClips[] = {
      "-f lavfi -i sine=sample_rate=48000 -ac:a 6 -c:a ac3 -metadata:s:a:0 language=fre"},
     {"mono43", "640x480", "-f lavfi -i sine=sample_rate=48000 -ac:a 1 -c:a ac3"},
     {"silent43", "640x480", ""},
+    {"hd169", "1280x720", "-f lavfi -i sine=sample_rate=48000 -ac:a 2 -c:a ac3"},
 };
 
 struct LayoutCase {
@@ -180,7 +181,45 @@ struct LayoutCase {
     std::vector<std::string> plan; // the clips' names, in the plan's order
     std::vector<std::string> titles; // lsdvd's titles, in the disc's order
     std::vector<std::string> played; // the disc's titles as played, then "stop"
+    bool sizeGiven = true;           // --size 720x480; else each title's size is chosen for its file
+    // The first title's frame as mpv shows it through its DVD path: "853x480,
+    // filled" (no black bands above and below); empty: not looked at.
+    const char* shown = "";
 };
+
+// The first picture mpv shows of the disc's first title, played through its
+// DVD path (libdvdnav) as a viewer would: its size as shown, and whether the
+// picture reaches its top and bottom lines (a letterboxed one has black
+// bands there).
+std::string ShownFrame(const fs::path& image, const fs::path& work)
+{
+    const fs::path shots = work / "shots";
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    const Ran mpv = RunProgram({"mpv", "--no-config", "--really-quiet", "--ao=null", "--vo=image",
+                                "--vo-image-format=png", "--vo-image-outdir=" + shots.string(), "--frames=1",
+                                "--dvd-device=" + image.string(), "dvd://0"},
+                               work);
+    const fs::path png = shots / "00000001.png";
+    if (mpv.status != 0 || !fs::exists(png))
+        return "no frame: " + mpv.err;
+    const std::string size = RunProgram({"identify", "-format", "%wx%h", png.string()}, work).out;
+    const int width = std::stoi(size.substr(0, size.find('x')));
+    const int height = std::stoi(size.substr(size.find('x') + 1));
+    const std::string rgb = RunProgram({"convert", png.string(), "-depth", "8", "rgb:-"}, work).out;
+    if (rgb.size() != static_cast<std::size_t>(width) * height * 3)
+        return "unreadable frame " + size;
+    // A line is black where nearly all its pixels are.
+    auto black = [&](int y) {
+        int dark = 0;
+        for (int x = 0; x < width; ++x) {
+            const auto* pixel = reinterpret_cast<const unsigned char*>(rgb.data()) + (static_cast<std::size_t>(y) * width + x) * 3;
+            dark += std::max({pixel[0], pixel[1], pixel[2]}) < 40;
+        }
+        return dark * 10 > width * 9;
+    };
+    return size + (black(2) || black(height - 3) ? ", black bands" : ", filled");
+}
 
 class AuthorDiscLayouts : public testing::TestWithParam<LayoutCase> {
 protected:
@@ -217,8 +256,9 @@ TEST_P(AuthorDiscLayouts, EachTitleIsStatedAsEncoded)
     fs::remove_all(work);
     fs::create_directories(work);
     const fs::path disc = work / "Mon Film été";
-    std::vector<std::string> command = {ZORBEX_ESTIMATE_BINARY, "--mode", "cq", "--size", "720x480", "--fit", "20",
-                                        "--json"};
+    std::vector<std::string> command = {ZORBEX_ESTIMATE_BINARY, "--mode", "cq", "--fit", "20", "--json"};
+    if (layout.sizeGiven)
+        command.insert(command.end(), {"--size", "720x480"});
     for (const std::string& clip : layout.plan)
         command.insert(command.end(), {"--plan", ClipPath(clip).string()});
     command.insert(command.end(), {"--author", disc.string()});
@@ -231,6 +271,9 @@ TEST_P(AuthorDiscLayouts, EachTitleIsStatedAsEncoded)
     EXPECT_EQ(TitlesOnDisc(disc / "dvd.iso", work), layout.titles);
     EXPECT_EQ(PlayOrder(disc / "dvd.iso", work), layout.played);
     EXPECT_EQ(VolumeId(disc / "dvd.iso", work), "MON_FILM_ETE");
+    if (*layout.shown) {
+        EXPECT_EQ(ShownFrame(disc / "dvd.iso", work), layout.shown);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,7 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
                                {"stereo43", "surround169-fre", "stereo43"},
                                {"VTS 01, 4/3, audio xx 2ch", "VTS 01, 4/3, audio xx 2ch",
                                 "VTS 02, 16/9 Letterbox, audio fr 6ch"},
-                               {"1", "3", "2", "stop"}}),
+                               {"1", "3", "2", "stop"}},
+                    // An HD film with no --size fills a 16:9 frame at full width.
+                    LayoutCase{"HdWithoutSize",
+                               {"hd169"},
+                               {"VTS 01, 16/9 Letterbox, audio xx 2ch"},
+                               {"1", "stop"},
+                               false,
+                               "853x480, filled"}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 } // namespace

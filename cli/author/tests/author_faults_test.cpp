@@ -722,7 +722,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_EQ(std::system(command.c_str()), 0) << command;
                       t.extra_ = {"--audio", "96,96,96,96,96,96,96,96,96"};
                   },
-                  0, "\"text\":\"title 1: keeps audio streams 1 to 8 of its 9; a DVD title holds at most 8\"", false,
+                  0, "\"text\":\"title 1: audio stream 9 of 9 is left out: a DVD title holds at most 8\"", false,
                   "Audio streams: 08"},
         // A subtitle stream, which the disc does not carry yet: said, not dropped silently.
         FaultCase{"SubtitlesLeftOut",
@@ -733,7 +733,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                   t.plan_.front().string() + "'";
                       ASSERT_EQ(std::system(command.c_str()), 0) << command;
                   },
-                  0, "\"text\":\"title 1: its 1 subtitle stream(s) are left out; the disc carries no subtitles\"", false,
+                  0, "\"text\":\"title 1: its 1 subtitle stream is left out: the disc carries no subtitles\"", false,
                   "Subpictures: 00"},
         // A full disk at each stage, and too little space before the first encode.
         FaultCase{"DiskFullInAnEncode", [](AuthorFaults& t) { FullDiskAt(t, "ffmpeg", "*/zorbex-work-*/title-02.mpg"); }, 1,

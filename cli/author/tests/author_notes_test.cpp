@@ -132,11 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, AuthorNotes,
     testing::Values(
         NoteCase{"SubtitlesToAFile", "notes-subtitled.mkv", {}, false,
-                 "title 1: its 1 subtitle stream(s) are left out; the disc carries no subtitles"},
+                 "title 1: its 1 subtitle stream is left out: the disc carries no subtitles"},
         NoteCase{"SubtitlesToAPipe", "notes-subtitled.mkv", {}, true,
-                 "title 1: its 1 subtitle stream(s) are left out; the disc carries no subtitles"},
+                 "title 1: its 1 subtitle stream is left out: the disc carries no subtitles"},
         NoteCase{"NineAudioStreamsToAPipe", "notes-nine-audio.mkv", kNineAudio, true,
-                 "title 1: keeps audio streams 1 to 8 of its 9; a DVD title holds at most 8"}),
+                 "title 1: audio stream 9 of 9 is left out: a DVD title holds at most 8"}),
     [](const testing::TestParamInfo<NoteCase>& info) { return info.param.name; });
 
 } // namespace
