@@ -183,9 +183,11 @@ std::int64_t FirstFrameAtOrAfter(std::int64_t microseconds)
     const std::int64_t denominator = kDiscStandard.outputRate.denominator; // 1001
     if (microseconds <= 0)
         return 0;
-    // Below 2^63 for any time up to a day: 86,400e6 x 30,000.
-    const std::int64_t frame = (microseconds * numerator + denominator * kSecond - 1) / (denominator * kSecond);
-    return frame * denominator * kSecond / numerator;
+    // In 128 bits: a typed running time may be far beyond a day, and its
+    // microseconds times 30,000 beyond 2^63.
+    using Wide = __int128;
+    const Wide frame = (Wide{microseconds} * numerator + Wide{denominator} * kSecond - 1) / (Wide{denominator} * kSecond);
+    return static_cast<std::int64_t>(frame * denominator * kSecond / numerator);
 }
 
 std::int64_t SnapReach(int minutes)
