@@ -22,16 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using zorbex::author_tests::Ran;
+using zorbex::author_tests::RunProgram;
 using zorbex::author_tests::Slurp;
-using zorbex::author_tests::Start;
-using zorbex::author_tests::Wait;
-
-Ran RunProgram(const std::vector<std::string>& arguments, const fs::path& work)
-{
-    const fs::path out = work / "run.out";
-    const fs::path err = work / "run.err";
-    return {Wait(Start(arguments, out, err, "")), Slurp(out), Slurp(err)};
-}
 
 // Each title's chapter starts in seconds, as the sums of the chapters'
 // lengths that lsdvd gives ("Chapter: 02, Length: 00:00:02.500, ...").

@@ -63,4 +63,12 @@ inline int Wait(pid_t pid)
     return StatusOf(status);
 }
 
+// Runs a program to its end, its two outputs kept in `work`.
+inline Ran RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& work)
+{
+    const std::filesystem::path out = work / "run.out";
+    const std::filesystem::path err = work / "run.err";
+    return {Wait(Start(arguments, out, err, "")), Slurp(out), Slurp(err)};
+}
+
 } // namespace zorbex::author_tests
